@@ -1,0 +1,82 @@
+#include "Aplicacao.h"
+
+#include "ImagensPadrao.h"
+#include "Principal.h"
+#include "Splash.h"
+#include "ui/Messages.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTimer>
+#include <QTranslator>
+
+#include <cstdio>
+
+namespace zeltra {
+
+Aplicacao::Aplicacao(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool Aplicacao::notify(QObject *receiver, QEvent *event)
+{
+    bool result = false;
+    ui::guarded([&] { result = QApplication::notify(receiver, event); });
+    return result;
+}
+
+MedidasInicio &medidasInicio()
+{
+    static MedidasInicio medidas;
+    return medidas;
+}
+
+void preparaAplicacao(QApplication &app)
+{
+    app.setApplicationName(QStringLiteral("Zeltra"));
+    app.setApplicationDisplayName(QStringLiteral("Zeltra"));
+    app.setProperty("helpFile", QStringLiteral("Help.hlp"));
+    // Dates, numbers and the standard dialogs in Brazilian Portuguese whatever the machine's locale.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    auto *qtPortugues = new QTranslator(&app);
+    if (qtPortugues->load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(qtPortugues);
+    ui::installBusyCursor();
+}
+
+int executaPrograma(TDados::Ambiente ambiente)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    const bool medir = qEnvironmentVariableIsSet("ZELTRA_MEDIR_INICIO");
+
+    const QString pastaPrograma = QFileInfo(ambiente.executavel).absolutePath();
+    TDados dados(std::move(ambiente));
+    dados.DataModuleCreate();
+    if (dados.terminarPrograma())
+        return 0;
+    const qint64 dadosProntos = relogio.elapsed();
+
+    TfrmPrincipal principal(dados.Versao, pastaPrograma);
+    if (!medir) {
+        TfrmSplash splash(imagens::splash(dados.Versao));
+        splash.exec();
+    }
+    principal.showMaximized();
+
+    if (medir) {
+        QTimer::singleShot(0, &principal, [&] {
+            const MedidasInicio &m = medidasInicio();
+            std::printf("abertura do banco: %lld ms\nsondagens da atualização: %lld ms\n"
+                        "resto do módulo de dados: %lld ms\njanela principal: %lld ms\ntotal desde o main: %lld ms\n",
+                        static_cast<long long>(m.aberturaBancoMs), static_cast<long long>(m.atualizacaoMs),
+                        static_cast<long long>(dadosProntos - m.aberturaBancoMs - m.atualizacaoMs),
+                        static_cast<long long>(relogio.elapsed() - dadosProntos), static_cast<long long>(relogio.elapsed()));
+            std::fflush(stdout);
+            QApplication::quit();
+        });
+    }
+    return QApplication::exec();
+}
+
+} // namespace zeltra

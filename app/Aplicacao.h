@@ -1,0 +1,34 @@
+#pragma once
+
+#include "dmDados.h"
+
+#include <QApplication>
+
+namespace zeltra {
+
+// The application object: an error that escapes an event handler is shown in the standard
+// error box and the program goes on, as the user expects of a desktop program.
+class Aplicacao : public QApplication {
+    Q_OBJECT
+public:
+    Aplicacao(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// Sets the program's title, help file, language and formats.
+void preparaAplicacao(QApplication &app);
+
+// From the data module to the message loop: creates Dados and runs its start-up, the main
+// window, the splash; then shows the main window maximised and runs until the end.
+// Returns the process's exit code.
+int executaPrograma(TDados::Ambiente ambiente);
+
+// Times of start-up, for the start-up benchmark (the environment variable ZELTRA_MEDIR_INICIO
+// makes the program print them once the main window shows, and end).
+struct MedidasInicio {
+    qint64 aberturaBancoMs = 0;
+    qint64 atualizacaoMs = 0;
+};
+MedidasInicio &medidasInicio();
+
+} // namespace zeltra

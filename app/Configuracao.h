@@ -1,0 +1,32 @@
+#pragma once
+
+#include "IniFile.h"
+#include "http/HttpClient.h"
+
+#include <QString>
+
+// The configuration file beside the executable and the routines that read and write its
+// keys: the database folder, the proxy and the chosen look.
+namespace zeltra {
+
+// The executable's path with its extension replaced by ".conf": "zeltra" gives "zeltra.conf".
+QString ArquivoConf(const QString &executablePath);
+
+// The reversible scrambling of the proxy user name (and of older passwords): the text in the
+// Windows code page, cut to 255 characters, each byte combined by exclusive or with one of two
+// fixed bytes (odd positions with the first, even with the second). Its own inverse.
+QString Embaralha(const QString &text);
+
+// The proxy password as stored in "Proxy"/"Senha": protected for the current user on this
+// machine. Reading accepts the older scrambled form too.
+QString senhaGravada(const QString &plain);
+QString senhaLida(const QString &stored);
+
+// The proxy settings held in the configuration file. A port that is not a whole number from
+// 0 to 65535 reads as 0.
+http::ProxySettings lerProxy(const IniFile &conf);
+
+// Loads the proxy settings of the configuration file into the shared HTTP client.
+void CarregaProxy(const IniFile &conf, http::HttpClient &download);
+
+} // namespace zeltra

@@ -1,0 +1,165 @@
+#include "dmDados.h"
+
+#include "Aplicacao.h"
+#include "ConfigBD.h"
+#include "Configuracao.h"
+#include "Funcoes.h"
+#include "SharedQueries.h"
+#include "Upgrade.h"
+#include "Versao.h"
+#include "db/DatabaseError.h"
+#include "ui/Messages.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+namespace zeltra {
+
+TDados *Dados = nullptr;
+
+namespace {
+
+const QString kSecaoDados = QStringLiteral("Dados");
+const QString kChaveBanco = QStringLiteral("Banco");
+
+bool bancoExiste(const QString &pasta)
+{
+    return QFileInfo(pasta + QStringLiteral("/Dados.mdb")).isFile();
+}
+
+} // namespace
+
+TDados::Ambiente TDados::Ambiente::doPrograma()
+{
+    Ambiente a;
+    a.executavel = QCoreApplication::applicationFilePath();
+    a.instalacao = InstallationSettings::load();
+    return a;
+}
+
+TDados::TDados(Ambiente ambiente, QObject *parent) : QObject(parent), ambiente_(std::move(ambiente))
+{
+    Dados = this;
+    Versao = QString::fromLatin1(kVersaoPrograma);
+    ClienteID = ambiente_.instalacao.clienteId;
+    Usuario = ambiente_.instalacao.usuario;
+    qrVersao.setSql(data::sql::qrVersao());
+    qrConfig.setSql(data::sql::qrConfig());
+    qrPesqEmpresas.setSql(data::sql::qrPesqEmpresas());
+    qrPesqEstados.setSql(data::sql::qrPesqEstados());
+    qrPesqCidades.setSql(data::sql::qrPesqCidades());
+    qrPesqClientes.setSql(data::sql::qrPesqClientes());
+}
+
+TDados::~TDados()
+{
+    Conexao.close();
+    if (Dados == this)
+        Dados = nullptr;
+}
+
+QString TDados::ArquivoConf() const
+{
+    return zeltra::ArquivoConf(ambiente_.executavel);
+}
+
+QString TDados::ArquivoBanco() const
+{
+    return CaminhoBanco + QStringLiteral("/Dados.mdb");
+}
+
+void TDados::pedeLocalizacao()
+{
+    ui::messages().show({QStringLiteral("Aviso"), QStringLiteral("Informe o caminho onde encontra-se o banco de dados!"),
+                         ui::Icon::Error, ui::Buttons::Ok, ui::Answer::Ok, true});
+    TformConfigBD dialogo(ArquivoConf());
+    if (dialogo.exec() != QDialog::Accepted)
+        terminar_ = true;
+    CaminhoBanco = IniFile(ArquivoConf()).readString(kSecaoDados, kChaveBanco);
+}
+
+// Finds the folder of the database file: the configuration file, then the installation's
+// registry value, then the folder "Dados" beside the executable; asks the user at most once.
+bool TDados::localizaBanco()
+{
+    const IniFile conf(ArquivoConf());
+    CaminhoBanco = conf.readString(kSecaoDados, kChaveBanco);
+    if (CaminhoBanco.isEmpty()) {
+        CaminhoBanco = ambiente_.instalacao.banco;
+        conf.writeString(kSecaoDados, kChaveBanco, CaminhoBanco);
+    }
+    if (CaminhoBanco.isEmpty()) {
+        const QString padrao = QFileInfo(ambiente_.executavel).absolutePath() + QStringLiteral("/Dados");
+        if (bancoExiste(padrao)) {
+            CaminhoBanco = padrao;
+            conf.writeString(kSecaoDados, kChaveBanco, CaminhoBanco);
+        } else {
+            pedeLocalizacao();
+        }
+    } else if (!bancoExiste(CaminhoBanco)) {
+        pedeLocalizacao();
+    }
+    if (terminar_ || !bancoExiste(CaminhoBanco)) {
+        terminar_ = true;
+        return false;
+    }
+    return true;
+}
+
+void TDados::DataModuleCreate()
+{
+    try {
+        Conexao.close();
+        Conexao.clearParameters();
+        if (!localizaBanco())
+            return;
+
+        QElapsedTimer relogio;
+        relogio.start();
+        Conexao.setParameters({ArquivoBanco(), ambiente_.instalacao.databasePassword});
+        Conexao.open();
+        medidasInicio().aberturaBancoMs = relogio.restart();
+
+        Atualizacoes();
+        medidasInicio().atualizacaoMs = relogio.restart();
+
+        qrVersao.open();
+        VersaoBanco = SoNumeros(qrVersao.field(QStringLiteral("Versao")).asString()).toInt();
+        CarregaProxy(IniFile(ArquivoConf()), download);
+        const QDate dataSite = qrVersao.field(QStringLiteral("DataSite")).asDate();
+        if ((!dataSite.isValid() || ambiente_.hoje() >= dataSite) && ambiente_.checaAtualizacao)
+            ambiente_.checaAtualizacao(false);
+        qrVersao.close();
+
+        if (!AtualizacoesPorVersao()) {
+            terminar_ = true;
+            return;
+        }
+        medidasInicio().atualizacaoMs += relogio.elapsed();
+        qrPesqEmpresas.open();
+        qrConfig.open();
+    } catch (const std::exception &e) {
+        ui::showError(ui::errorText(e));
+    }
+}
+
+void TDados::Atualizacoes()
+{
+    data::runFirstStage(Conexao, qrVerifica, Atualiza);
+}
+
+bool TDados::AtualizacoesPorVersao()
+{
+    try {
+        data::runSecondStage(Conexao, Atualiza, VersaoBanco);
+        return true;
+    } catch (const std::exception &) {
+        ui::messages().show({QStringLiteral("Erro"),
+                             QStringLiteral("Erro durante a atualização do sistema! Entre em contato conosco e envie seu backup!"),
+                             ui::Icon::Error, ui::Buttons::Ok, ui::Answer::Ok, false});
+        return false;
+    }
+}
+
+} // namespace zeltra

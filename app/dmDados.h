@@ -1,0 +1,84 @@
+#pragma once
+
+#include "InstallationSettings.h"
+#include "db/Command.h"
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "http/HttpClient.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace zeltra {
+
+// The data module: created first, alive until the program ends. It owns the one database
+// connection, the upgrade command, the shared lists and the values every window reads.
+// Every window reaches the database through it.
+class TDados : public QObject {
+    Q_OBJECT
+public:
+    // What start-up takes from its surroundings; tests give their own.
+    struct Ambiente {
+        QString executavel;                       // the program's path; its folder holds the .conf file
+        InstallationSettings instalacao;
+        std::function<QDate()> hoje = [] { return QDate::currentDate(); };
+        // The update check, called with Avisar false when it is due (quiet).
+        std::function<void(bool avisar)> checaAtualizacao;
+        static Ambiente doPrograma();
+    };
+
+    explicit TDados(Ambiente ambiente, QObject *parent = nullptr);
+    ~TDados() override;
+
+    // The start-up work: finds the database file, opens the connection, upgrades the
+    // structure, reads the version, loads the proxy, checks for updates when due, opens the
+    // companies list and the settings row. Errors are shown with their own text.
+    void DataModuleCreate();
+
+    // True once start-up has asked for the program to end (the location dialog cancelled,
+    // the file still missing, the second upgrade stage failed).
+    bool terminarPrograma() const { return terminar_; }
+
+    // The first upgrade stage; raises the error of a failing statement.
+    void Atualizacoes();
+    // The second upgrade stage; false after it has shown its error message.
+    bool AtualizacoesPorVersao();
+
+    QString ArquivoConf() const;
+    // CaminhoBanco followed by the file name.
+    QString ArquivoBanco() const;
+
+    db::Connection Conexao;
+    db::Command Atualiza{&Conexao};
+    db::Query qrVerifica{&Conexao};
+    db::Query qrVersao{&Conexao};
+    db::Query qrConfig{&Conexao};
+    db::Query qrPesqEmpresas{&Conexao};
+    db::Query qrPesqEstados{&Conexao};
+    db::Query qrPesqCidades{&Conexao};
+    db::Query qrPesqClientes{&Conexao};
+    http::HttpClient download;
+
+    QString Versao;          // the program's own version, "4.4.3.0"
+    QString CaminhoBanco;    // folder of the database file, as configured
+    int VersaoBanco = 0;     // digits of Versao.Versao as one number
+    qint16 ClienteID = 0;
+    QString Usuario;
+
+    const Ambiente &ambiente() const { return ambiente_; }
+
+private:
+    bool localizaBanco();
+    void pedeLocalizacao();
+
+    Ambiente ambiente_;
+    bool terminar_ = false;
+};
+
+// The data module of the running program.
+extern TDados *Dados;
+
+} // namespace zeltra

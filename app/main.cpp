@@ -1,0 +1,8 @@
+#include "Aplicacao.h"
+
+int main(int argc, char *argv[])
+{
+    zeltra::Aplicacao app(argc, argv);
+    zeltra::preparaAplicacao(app);
+    return zeltra::executaPrograma(zeltra::TDados::Ambiente::doPrograma());
+}

@@ -1,0 +1,156 @@
+#include "Schema.h"
+
+#include <stdexcept>
+
+namespace zeltra::data {
+
+const ColumnSpec &TableSpec::column(const QString &columnName) const
+{
+    for (const ColumnSpec &c : columns) {
+        if (c.name.compare(columnName, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    throw std::logic_error("column not in schema: " + name.toStdString() + "." + columnName.toStdString());
+}
+
+QString columnDefinition(const ColumnSpec &c)
+{
+    const QString &n = c.name;
+    QString def;
+    switch (c.type) {
+    case ColumnType::Integer:
+        def = QStringLiteral("%1 INT").arg(n);
+        break;
+    case ColumnType::AutoInc:
+        return QStringLiteral("%1 INTEGER PRIMARY KEY AUTOINCREMENT").arg(n);
+    case ColumnType::Byte:
+        def = QStringLiteral("%1 BYTE CHECK (%1 BETWEEN 0 AND 255)").arg(n);
+        break;
+    case ColumnType::Currency:
+        def = QStringLiteral("%1 CURRENCY CHECK (%1 IS NULL OR typeof(%1) = 'integer')").arg(n);
+        break;
+    case ColumnType::Date:
+        def = QStringLiteral("%1 DATE CHECK (%1 IS NULL OR (typeof(%1) = 'text' AND date(%1) IS NOT NULL))").arg(n);
+        break;
+    case ColumnType::Logical:
+        def = QStringLiteral("%1 LOGICAL CHECK (%1 IN (0, 1))").arg(n);
+        break;
+    case ColumnType::Text:
+        def = QStringLiteral("%1 TEXT(%2) CHECK (length(%1) <= %2)").arg(n).arg(c.size);
+        break;
+    case ColumnType::VarChar:
+        def = QStringLiteral("%1 VARCHAR(%2) CHECK (length(%1) <= %2)").arg(n).arg(c.size);
+        break;
+    case ColumnType::OLEObject:
+        def = QStringLiteral("%1 OLEOBJECT").arg(n);
+        break;
+    }
+    if (c.notNull)
+        def += QStringLiteral(" NOT NULL");
+    return def;
+}
+
+QString columnTypeDefinition(const ColumnSpec &column)
+{
+    return columnDefinition(column).mid(column.name.size() + 1);
+}
+
+QString createTableSql(const TableSpec &table)
+{
+    QStringList items;
+    for (const ColumnSpec &c : table.columns)
+        items.append(columnDefinition(c));
+    items.append(table.constraints);
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, items.join(QLatin1String(", ")));
+}
+
+namespace {
+
+using T = ColumnType;
+
+QList<TableSpec> buildSchema()
+{
+    return {
+        {QStringLiteral("UFs"),
+         {{"UF_ID", T::AutoInc}, {"Sigla", T::Text, 2}, {"Nome", T::Text, 30}, {"CodigoIBGE", T::Integer}},
+         {}},
+        {QStringLiteral("Municipios"),
+         {{"Municipio_ID", T::AutoInc}, {"Nome", T::Text, 50}, {"UF_ID", T::Integer}, {"CodigoIBGE", T::Integer}},
+         {}},
+        {QStringLiteral("Empresa"),
+         {{"Empresa_ID", T::AutoInc}, {"RazaoSocial", T::Text, 100}, {"Fantasia", T::Text, 30},
+          {"Cnpj", T::VarChar, 18}, {"InscEst", T::Text, 18}, {"InscMun", T::Text, 12}, {"Endereco", T::Text, 40},
+          {"Nro", T::Integer}, {"Complemento", T::Text, 20}, {"Bairro", T::Text, 30}, {"Municipio_ID", T::Integer},
+          {"CEP", T::Text, 10}, {"Fones", T::Text, 100}, {"email", T::Text, 50}, {"site", T::Text, 100},
+          {"Logotipo", T::OLEObject}},
+         {}},
+        {QStringLiteral("Clientes"),
+         {{"Cliente_ID", T::Integer, 0, true}, {"Fantasia", T::Text, 50}, {"RazaoSocial", T::Text, 50},
+          {"Endereco", T::Text, 50}, {"Bairro", T::Text, 30}, {"Municipio_ID", T::Integer}, {"CEP", T::Text, 10},
+          {"CNPJ_CPF", T::Text, 18}, {"IE_RG", T::Text, 15}, {"Contato", T::Text, 50}, {"Fone1", T::Text, 14},
+          {"Fone2", T::Text, 14}, {"Fax", T::Text, 14}, {"email", T::Text, 50}, {"Observacoes", T::OLEObject},
+          {"Celular", T::VarChar, 15}},
+         {QStringLiteral("CONSTRAINT PrimaryKey PRIMARY KEY (Cliente_ID)")}},
+        {QStringLiteral("Duplicatas"),
+         {{"Empresa_ID", T::Integer, 0, true}, {"Duplicata_ID", T::Integer, 0, true}, {"Cliente_ID", T::Integer},
+          {"Avalista_ID", T::Integer}, {"Tipo", T::Byte}, {"PracaPgto_ID", T::Integer},
+          {"Descontode", T::VarChar, 30}, {"DescontoAte", T::VarChar, 30}, {"CondEspeciais", T::VarChar, 180},
+          {"Avalista2_ID", T::Integer}, {"Observacao", T::VarChar, 200}, {"DataEmissao", T::Date}},
+         {QStringLiteral("CONSTRAINT PrimaryKey PRIMARY KEY (Empresa_ID, Duplicata_ID)"),
+          QStringLiteral("CONSTRAINT ClientesDuplicatas FOREIGN KEY (Cliente_ID) REFERENCES Clientes (Cliente_ID) "
+                         "ON UPDATE CASCADE ON DELETE CASCADE"),
+          QStringLiteral("CONSTRAINT FK_DuplicataMunicipio FOREIGN KEY (PracaPgto_ID) REFERENCES Municipios "
+                         "(Municipio_ID) ON UPDATE CASCADE")}},
+        {QStringLiteral("ItensDuplicata"),
+         {{"Empresa_ID", T::Integer, 0, true}, {"Duplicata_ID", T::Integer, 0, true}, {"Parcela", T::Integer, 0, true},
+          {"Vencimento", T::Date}, {"Valor", T::Currency}, {"DataRecebimento", T::Date}},
+         {QStringLiteral("CONSTRAINT PrimaryKey PRIMARY KEY (Empresa_ID, Duplicata_ID, Parcela)"),
+          QStringLiteral("CONSTRAINT DuplicatasItensDuplicata FOREIGN KEY (Empresa_ID, Duplicata_ID) REFERENCES "
+                         "Duplicatas (Empresa_ID, Duplicata_ID) ON UPDATE CASCADE ON DELETE CASCADE")}},
+        {QStringLiteral("Faturas"),
+         {{"Duplicata_ID", T::Integer}, {"Data", T::Date}, {"Nota", T::Integer}, {"Valor", T::Currency},
+          {"Empresa_ID", T::Integer, 0, true}},
+         {QStringLiteral("CONSTRAINT FaturasDuplicatas FOREIGN KEY (Empresa_ID, Duplicata_ID) REFERENCES "
+                         "Duplicatas (Empresa_ID, Duplicata_ID) ON UPDATE CASCADE ON DELETE CASCADE")}},
+        {QStringLiteral("Configuracoes"),
+         {{"ImpFatura", T::Logical}, {"BoletoLinha", T::Byte}, {"BoletoColuna", T::Byte},
+          {"Instrucao1", T::VarChar, 70}, {"Instrucao2", T::VarChar, 70}, {"Instrucao3", T::VarChar, 70},
+          {"ImpLocalPagto", T::Logical}},
+         {}},
+        {QStringLiteral("Versao"), {{"Versao", T::VarChar, 10}, {"DataSite", T::Date}}, {}},
+    };
+}
+
+} // namespace
+
+const QList<TableSpec> &currentSchema()
+{
+    static const QList<TableSpec> schema = buildSchema();
+    return schema;
+}
+
+const TableSpec &currentTable(const QString &name)
+{
+    for (const TableSpec &t : currentSchema()) {
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return t;
+    }
+    throw std::logic_error("table not in schema: " + name.toStdString());
+}
+
+const ColumnSpec &currentColumn(const QString &table, const QString &column)
+{
+    return currentTable(table).column(column);
+}
+
+const QStringList &indexStatements()
+{
+    static const QStringList statements = {
+        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Duplicatas_Cliente ON Duplicatas (Cliente_ID)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Duplicatas_PracaPgto ON Duplicatas (PracaPgto_ID)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Faturas_Duplicata ON Faturas (Empresa_ID, Duplicata_ID)"),
+    };
+    return statements;
+}
+
+} // namespace zeltra::data

@@ -1,0 +1,96 @@
+#include "db/Collation.h"
+
+#include <sqlite3.h>
+
+#include <array>
+
+namespace zeltra::db {
+namespace {
+
+// Folded form of every character up to U+024F (Latin-1 and Latin Extended-A and -B),
+// worked out once from Unicode decomposition.
+const std::array<char16_t, 0x250> &foldTable()
+{
+    static const std::array<char16_t, 0x250> table = [] {
+        std::array<char16_t, 0x250> t{};
+        for (char16_t c = 0; c < 0x250; ++c) {
+            QChar ch(c);
+            const QString decomposed = ch.decomposition();
+            if (!decomposed.isEmpty() && ch.decompositionTag() == QChar::Canonical)
+                ch = decomposed.at(0);
+            t[c] = ch.toLower().unicode();
+        }
+        return t;
+    }();
+    return table;
+}
+
+QString fold(const char16_t *data, qsizetype size)
+{
+    const auto &table = foldTable();
+    QString out(size, Qt::Uninitialized);
+    QChar *o = out.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i];
+        o[i] = c < table.size() ? QChar(table[c]) : QChar(c).toLower();
+    }
+    return out;
+}
+
+int compareUtf16(const char16_t *a, qsizetype na, const char16_t *b, qsizetype nb)
+{
+    const auto &table = foldTable();
+    const qsizetype n = std::min(na, nb);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ca = a[i] < table.size() ? table[a[i]] : QChar(a[i]).toLower().unicode();
+        const char16_t cb = b[i] < table.size() ? table[b[i]] : QChar(b[i]).toLower().unicode();
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    if (na != nb)
+        return na < nb ? -1 : 1;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (a[i] != b[i])
+            return a[i] < b[i] ? -1 : 1;
+    }
+    return 0;
+}
+
+int collatePtbr(void *, int na, const void *a, int nb, const void *b)
+{
+    return compareUtf16(static_cast<const char16_t *>(a), na / 2, static_cast<const char16_t *>(b), nb / 2);
+}
+
+void semacento(sqlite3_context *context, int, sqlite3_value **args)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = static_cast<const char16_t *>(sqlite3_value_text16(args[0]));
+    const int bytes = sqlite3_value_bytes16(args[0]);
+    const QString folded = fold(text, bytes / 2);
+    sqlite3_result_text16(context, folded.utf16(), static_cast<int>(folded.size() * 2), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+QString foldAccentsAndCase(const QString &text)
+{
+    return fold(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
+}
+
+int comparePortuguese(const QString &a, const QString &b)
+{
+    return compareUtf16(reinterpret_cast<const char16_t *>(a.utf16()), a.size(),
+                        reinterpret_cast<const char16_t *>(b.utf16()), b.size());
+}
+
+void registerCollations(sqlite3 *db)
+{
+    sqlite3_create_collation_v2(db, "PTBR", SQLITE_UTF16_ALIGNED, nullptr, collatePtbr, nullptr);
+    sqlite3_create_function_v2(db, "semacento", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, semacento,
+                               nullptr, nullptr, nullptr);
+}
+
+} // namespace zeltra::db

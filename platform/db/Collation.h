@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+namespace zeltra::db {
+
+// Portuguese ordering and matching, the same on every machine:
+//  - the collation PTBR orders "Água Boa" with "Agua", "São" after "Santos", ignoring
+//    letter case and accents first and breaking ties by the exact text;
+//  - the function semacento(text) gives the text without accents and in lower case, so
+//    that a prefix typed as "sao" or "JOSE" finds "São Paulo" and "José".
+void registerCollations(sqlite3 *db);
+
+// Lower case without accents ("Ação" -> "acao"); other characters are kept.
+QString foldAccentsAndCase(const QString &text);
+
+// Three-way comparison under PTBR.
+int comparePortuguese(const QString &a, const QString &b);
+
+} // namespace zeltra::db

@@ -1,0 +1,221 @@
+#include "db/Connection.h"
+
+#include "db/Collation.h"
+#include "db/DatabaseError.h"
+#include "db/Query.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace zeltra::db {
+namespace {
+
+std::function<void(bool)> &busyIndicator()
+{
+    static std::function<void(bool)> indicator;
+    return indicator;
+}
+
+int &busyDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+
+} // namespace
+
+BusyScope::BusyScope()
+{
+    if (busyDepth()++ == 0 && busyIndicator())
+        busyIndicator()(true);
+}
+
+BusyScope::~BusyScope()
+{
+    if (--busyDepth() == 0 && busyIndicator())
+        busyIndicator()(false);
+}
+
+void BusyScope::setIndicator(std::function<void(bool)> indicator)
+{
+    busyIndicator() = std::move(indicator);
+}
+
+Connection::Connection(QObject *parent) : QObject(parent) {}
+
+Connection::~Connection()
+{
+    close();
+    for (Query *q : std::as_const(queries_))
+        q->connectionDestroyed();
+}
+
+void Connection::createFile(const QString &path, const QString &password)
+{
+    if (QFileInfo::exists(path))
+        throw DatabaseError(QStringLiteral("O arquivo \"%1\" já existe.").arg(path));
+    sqlite3 *db = nullptr;
+    const QByteArray file = path.toUtf8();
+    int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray key = password.toUtf8();
+        rc = sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        try {
+            raiseEngineError(db, rc);
+        } catch (...) {
+            sqlite3_close(db);
+            throw;
+        }
+    }
+    sqlite3_close(db);
+}
+
+void Connection::setParameters(const Parameters &parameters)
+{
+    parameters_ = parameters;
+}
+
+void Connection::clearParameters()
+{
+    parameters_ = Parameters();
+}
+
+void Connection::open()
+{
+    if (db_)
+        return;
+    if (parameters_.database.isEmpty())
+        throw DatabaseError(QStringLiteral("O caminho do banco de dados não foi informado."));
+    if (!QFileInfo(parameters_.database).isFile())
+        throw DatabaseError(QStringLiteral("O arquivo do banco de dados \"%1\" não foi encontrado.")
+                                .arg(QFileInfo(parameters_.database).absoluteFilePath()));
+    BusyScope busy;
+    sqlite3 *db = nullptr;
+    const QByteArray path = parameters_.database.toUtf8();
+    int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    auto fail = [&](int code) {
+        try {
+            raiseEngineError(db, code);
+        } catch (...) {
+            sqlite3_close(db);
+            throw;
+        }
+    };
+    if (rc != SQLITE_OK)
+        fail(rc);
+    sqlite3_extended_result_codes(db, 1);
+    const QByteArray key = parameters_.password.toUtf8();
+    rc = sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
+    if (rc != SQLITE_OK)
+        fail(rc);
+    // The key is checked by the first read of the file.
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    rc = sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    registerCollations(db);
+    db_ = db;
+    emit opened();
+}
+
+void Connection::close()
+{
+    if (!db_)
+        return;
+    emit aboutToClose();
+    for (Query *q : std::as_const(queries_))
+        q->close();
+    if (!sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+    emit closed();
+}
+
+void Connection::ensureOpen()
+{
+    if (!db_)
+        open();
+}
+
+sqlite3 *Connection::handle()
+{
+    ensureOpen();
+    return db_;
+}
+
+void Connection::startTransaction()
+{
+    execute(QStringLiteral("BEGIN"));
+}
+
+void Connection::commit()
+{
+    execute(QStringLiteral("COMMIT"));
+}
+
+void Connection::rollback()
+{
+    if (db_ && !sqlite3_get_autocommit(db_))
+        execute(QStringLiteral("ROLLBACK"));
+}
+
+bool Connection::inTransaction() const
+{
+    return db_ && !sqlite3_get_autocommit(db_);
+}
+
+void Connection::setForeignKeysEnforced(bool on)
+{
+    execute(on ? QStringLiteral("PRAGMA foreign_keys = ON") : QStringLiteral("PRAGMA foreign_keys = OFF"));
+}
+
+bool Connection::foreignKeysEnforced()
+{
+    return scalar(QStringLiteral("PRAGMA foreign_keys")).toLongLong() != 0;
+}
+
+void Connection::execute(const QString &sql, const Params &params)
+{
+    BusyScope busy;
+    sqlite3 *db = handle();
+    settlePendingReads();
+    Statement stmt(db, sql);
+    stmt.bind(params);
+    while (stmt.step()) {
+    }
+}
+
+QVariant Connection::scalar(const QString &sql, const Params &params)
+{
+    BusyScope busy;
+    Statement stmt(handle(), sql);
+    stmt.bind(params);
+    return stmt.step() ? stmt.column(0) : QVariant();
+}
+
+void Connection::attach(Query *query)
+{
+    if (!queries_.contains(query))
+        queries_.append(query);
+}
+
+void Connection::detach(Query *query)
+{
+    queries_.removeAll(query);
+}
+
+void Connection::settlePendingReads()
+{
+    for (Query *q : std::as_const(queries_))
+        q->settle();
+}
+
+} // namespace zeltra::db

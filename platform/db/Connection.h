@@ -1,0 +1,93 @@
+#pragma once
+
+#include "db/Statement.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+struct sqlite3;
+
+namespace zeltra::db {
+
+class Query;
+
+// The one connection to the database file: an encrypted SQLite file opened with the
+// database password as its key, foreign keys enforced. A query or command used while the
+// connection is closed opens it first, on the same parameters.
+class Connection : public QObject {
+    Q_OBJECT
+public:
+    struct Parameters {
+        QString database;   // full path of the file
+        QString password;   // the key of the file
+    };
+
+    explicit Connection(QObject *parent = nullptr);
+    ~Connection() override;
+
+    // Creates a new, empty database file protected by the password (a file already there
+    // is refused).
+    static void createFile(const QString &path, const QString &password);
+
+    void setParameters(const Parameters &parameters);
+    const Parameters &parameters() const { return parameters_; }
+    void clearParameters();
+
+    // Opens the existing file; throws DatabaseError when it is missing, the password is
+    // wrong or the file is not a database. Opening an open connection does nothing.
+    void open();
+    // Closes every query on the connection, then the file. A pending transaction is rolled back.
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    void ensureOpen();
+
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    // Foreign-key enforcement; it can change only outside a transaction.
+    void setForeignKeysEnforced(bool on);
+    bool foreignKeysEnforced();
+
+    // Runs one statement that returns no rows (for the layer and the schema code).
+    void execute(const QString &sql, const Params &params = {});
+    // The first column of the first row, or a null value.
+    QVariant scalar(const QString &sql, const Params &params = {});
+
+    sqlite3 *handle();
+
+    // Queries register themselves so that they close with the connection and so that
+    // rows they have not fetched yet are read before anything writes.
+    void attach(Query *query);
+    void detach(Query *query);
+    void settlePendingReads();
+
+signals:
+    void opened();
+    void aboutToClose();
+    void closed();
+
+private:
+    Parameters parameters_;
+    sqlite3 *db_ = nullptr;
+    QList<Query *> queries_;
+};
+
+// Shows the busy pointer while a database operation runs. The hook is set by the
+// user interface; scopes nest.
+class BusyScope {
+public:
+    BusyScope();
+    ~BusyScope();
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+    // Called with true when the outermost scope begins and false when it ends.
+    static void setIndicator(std::function<void(bool)> indicator);
+};
+
+} // namespace zeltra::db

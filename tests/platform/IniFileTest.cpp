@@ -1,0 +1,99 @@
+#include "IniFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using zeltra::IniFile;
+using zeltra::IniFileError;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+}
+
+class IniFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("zeltra.conf"));
+};
+
+} // namespace
+
+TEST_F(IniFileTest, MissingFileSectionOrKeyReadsEmpty)
+{
+    IniFile ini(path);
+    EXPECT_EQ(ini.readString(QStringLiteral("Dados"), QStringLiteral("Banco")), QString());
+    writeAll(path, "[Proxy]\nServidor=proxy\n");
+    EXPECT_EQ(ini.readString(QStringLiteral("Dados"), QStringLiteral("Banco")), QString());
+    EXPECT_EQ(ini.readString(QStringLiteral("Proxy"), QStringLiteral("Porta")), QString());
+}
+
+TEST_F(IniFileTest, WritingCreatesTheFileAndSection)
+{
+    IniFile ini(path);
+    ini.writeString(QStringLiteral("Dados"), QStringLiteral("Banco"), QStringLiteral("/srv/dados"));
+    EXPECT_EQ(readAll(path), QByteArray("[Dados]\nBanco=/srv/dados\n"));
+    EXPECT_EQ(ini.readString(QStringLiteral("dados"), QStringLiteral("BANCO")), QStringLiteral("/srv/dados"));
+}
+
+TEST_F(IniFileTest, WritingOneKeyKeepsEveryOtherLine)
+{
+    writeAll(path, "; escrito à mão\r\n[Dados]\r\nBanco=C:\\Dados\r\n\r\n[Proxy]\r\nServidor=proxy.local\r\nPorta=3128\r\n"
+                   "\r\n[Personalizacao]\r\nSkin=4\r\n");
+    IniFile ini(path);
+    ini.writeString(QStringLiteral("proxy"), QStringLiteral("porta"), QStringLiteral("8080"));
+    ini.writeString(QStringLiteral("Proxy"), QStringLiteral("Usuario"), QStringLiteral("ana"));
+    ini.writeString(QStringLiteral("Novo"), QStringLiteral("Chave"), QStringLiteral("1"));
+    EXPECT_EQ(readAll(path), QByteArray("; escrito à mão\r\n[Dados]\r\nBanco=C:\\Dados\r\n\r\n[Proxy]\r\nServidor=proxy.local\r\n"
+                                        "porta=8080\r\nUsuario=ana\r\n\r\n[Personalizacao]\r\nSkin=4\r\n\r\n[Novo]\r\nChave=1\r\n"));
+}
+
+TEST_F(IniFileTest, ReadsLikeTheWindowsRoutines)
+{
+    writeAll(path, "[Dados]\n  Banco = /primeiro  \nBanco=/segundo\nAspas=\"com espaço \"\n;Comentario=1\n[Dados2]\nX=1\n");
+    IniFile ini(path);
+    EXPECT_EQ(ini.readString(QStringLiteral("Dados"), QStringLiteral("Banco")), QStringLiteral("/primeiro"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Dados"), QStringLiteral("Aspas")), QStringLiteral("com espaço "));
+    EXPECT_EQ(ini.readString(QStringLiteral("Dados"), QStringLiteral(";Comentario")), QString());
+    EXPECT_EQ(ini.readString(QStringLiteral("Dados"), QStringLiteral("X")), QString());
+}
+
+TEST_F(IniFileTest, AFileFromTheOldWindowsProgramReadsAndStaysInItsCodePage)
+{
+    writeAll(path, QByteArray("[Dados]\r\nBanco=C:\\Sistemas\\Duplicatas Jo\xE3o\r\n"));
+    IniFile ini(path);
+    EXPECT_EQ(ini.readString(QStringLiteral("Dados"), QStringLiteral("Banco")), QStringLiteral("C:\\Sistemas\\Duplicatas João"));
+    ini.writeString(QStringLiteral("Proxy"), QStringLiteral("Servidor"), QStringLiteral("proxy"));
+    EXPECT_EQ(readAll(path), QByteArray("[Dados]\r\nBanco=C:\\Sistemas\\Duplicatas Jo\xE3o\r\n\r\n[Proxy]\r\nServidor=proxy\r\n"));
+}
+
+TEST_F(IniFileTest, RefusesValuesThatWouldBreakTheLayout)
+{
+    IniFile ini(path);
+    EXPECT_THROW(ini.writeString(QStringLiteral("Proxy"), QStringLiteral("Usuario"), QStringLiteral("a\nb")), IniFileError);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeWrittenRaisesAnErrorNamingIt)
+{
+    IniFile ini(dir.filePath(QStringLiteral("sem-pasta/zeltra.conf")));
+    try {
+        ini.writeString(QStringLiteral("Dados"), QStringLiteral("Banco"), QStringLiteral("x"));
+        FAIL() << "no error";
+    } catch (const IniFileError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("sem-pasta/zeltra.conf"))) << e.message().toStdString();
+    }
+}

@@ -1,0 +1,63 @@
+#include "Fixtures.h"
+
+#include "db/Connection.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace testing_support {
+
+QString copySuppliedDatabase(const QString &folder)
+{
+    const QString target = folder + QStringLiteral("/Dados.mdb");
+    QFile::remove(target);
+    if (!QFile::copy(QStringLiteral(ZELTRA_SUPPLIED_DB), target))
+        ADD_FAILURE() << "cannot copy the supplied database to " << target.toStdString();
+    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return target;
+}
+
+void openDatabase(zeltra::db::Connection &connection, const QString &path)
+{
+    connection.setParameters({path, QString::fromLatin1(kPassword)});
+    connection.open();
+}
+
+void whenShown(const std::function<bool(QWidget *)> &isWanted, const std::function<void(QWidget *)> &action,
+               int timeoutMs)
+{
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [=]() {
+        QWidget *modal = QApplication::activeModalWidget();
+        QWidget *found = modal && isWanted(modal) ? modal : nullptr;
+        if (!found) {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->isVisible() && isWanted(w)) {
+                    found = w;
+                    break;
+                }
+            }
+        }
+        if (found) {
+            action(found);
+            return;
+        }
+        if (timer->elapsed() > timeoutMs) {
+            ADD_FAILURE() << "the expected window did not show";
+            return;
+        }
+        QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+} // namespace testing_support

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+
+class QWidget;
+
+namespace zeltra::db {
+class Connection;
+}
+
+namespace testing_support {
+
+inline constexpr const char *kPassword = "k7d3m9x2q8w4";
+
+// A fresh copy of the supplied database in the folder, as "Dados.mdb"; returns its path.
+QString copySuppliedDatabase(const QString &folder);
+
+// Opens the file with the default password.
+void openDatabase(zeltra::db::Connection &connection, const QString &path);
+
+// Runs action on the next modal dialog (or top-level widget of type T) once it shows,
+// from inside its event loop. Fails the test when none shows within the time.
+void whenShown(const std::function<bool(QWidget *)> &isWanted, const std::function<void(QWidget *)> &action,
+               int timeoutMs = 5000);
+
+template <typename T>
+void whenDialogShown(const std::function<void(T *)> &action)
+{
+    whenShown([](QWidget *w) { return qobject_cast<T *>(w) != nullptr; },
+              [action](QWidget *w) { action(qobject_cast<T *>(w)); });
+}
+
+} // namespace testing_support
