@@ -9,6 +9,7 @@
 #include "db/Query.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -16,6 +17,28 @@ namespace zeltra::data {
 namespace {
 
 using db::DatabaseError;
+
+// The rows of the table that a relationship given as "FOREIGN KEY (a, b) REFERENCES P (x, y)"
+// would not accept (a row with an empty column in the key refers to nothing and is accepted);
+// empty for a constraint that is not a relationship.
+QString orphanCountSql(const QString &table, const QString &constraint)
+{
+    static const QRegularExpression re(QStringLiteral("FOREIGN\\s+KEY\\s*\\(([^)]*)\\)\\s*REFERENCES\\s+(\\w+)\\s*\\(([^)]*)\\)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(constraint);
+    if (!m.hasMatch())
+        return QString();
+    const QStringList from = m.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QString parent = m.captured(2);
+    const QStringList to = m.captured(3).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QStringList filled, matches;
+    for (qsizetype i = 0; i < from.size() && i < to.size(); ++i) {
+        filled << QStringLiteral("C.%1 IS NOT NULL").arg(from[i].trimmed());
+        matches << QStringLiteral("P.%1 = C.%2").arg(to[i].trimmed(), from[i].trimmed());
+    }
+    return QStringLiteral("SELECT count(*) FROM %1 C WHERE %2 AND NOT EXISTS (SELECT 1 FROM %3 P WHERE %4)")
+        .arg(table, filled.join(QLatin1String(" AND ")), parent, matches.join(QLatin1String(" AND ")));
+}
 
 // Runs the statements of the fixes through the upgrade command, and does in SQLite what
 // the Access statements did in one go (adding or dropping a constraint, changing a type)
@@ -122,15 +145,10 @@ public:
                 def.constraints.removeAt(existing);
             def.constraints.append(constraint);
         });
-        if (constraint.contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive)) {
-            db::Query check(&connection_);
-            check.setSql(QStringLiteral("PRAGMA foreign_key_check(%1)").arg(table));
-            check.open();
-            if (!check.isEmpty())
-                throw DatabaseError(QStringLiteral("O relacionamento %1 não pôde ser criado: a tabela %2 tem registros "
-                                                   "sem correspondência na tabela relacionada.")
-                                        .arg(constraintName, table));
-        }
+        if (const QString orphans = orphanCountSql(table, constraint); !orphans.isEmpty() && scalar(orphans).toLongLong() > 0)
+            throw DatabaseError(QStringLiteral("O relacionamento %1 não pôde ser criado: a tabela %2 tem registros "
+                                               "sem correspondência na tabela relacionada.")
+                                    .arg(constraintName, table));
     }
 
     void dropConstraint(const QString &table, const QString &constraintName)

@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "IniFile.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "Formats.h"
 #include "Money.h"
 

@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "db/QueryModel.h"

@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "SecretProtection.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "text/Windows1252.h"
 
 #include <gtest/gtest.h>

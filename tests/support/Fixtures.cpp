@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -28,6 +29,13 @@ void openDatabase(zeltra::db::Connection &connection, const QString &path)
 {
     connection.setParameters({path, QString::fromLatin1(kPassword)});
     connection.open();
+}
+
+void showActive(QWidget &window)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
 }
 
 void whenShown(const std::function<bool(QWidget *)> &isWanted, const std::function<void(QWidget *)> &action,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QtPrinters.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -20,6 +22,9 @@ QString copySuppliedDatabase(const QString &folder);
 
 // Opens the file with the default password.
 void openDatabase(zeltra::db::Connection &connection, const QString &path);
+
+// Shows the window and makes it the active one, so that focus and keys behave as on a desktop.
+void showActive(QWidget &window);
 
 // Runs action on the next modal dialog (or top-level widget of type T) once it shows,
 // from inside its event loop. Fails the test when none shows within the time.

@@ -1,0 +1,234 @@
+#include "Fixtures.h"
+#include "ScriptedMessages.h"
+
+#include "AreaTrabalho.h"
+#include "ConfigBD.h"
+#include "IniFile.h"
+#include "Principal.h"
+#include "Splash.h"
+#include "dmDados.h"
+#include "ui_ConfigBD.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zeltra;
+
+namespace {
+
+// A program folder of its own: "zeltra" and, when asked, its "Dados" folder with the database.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ambiente.executavel = program.filePath(QStringLiteral("zeltra"));
+        ambiente.instalacao = InstallationSettings::load();
+        ambiente.checaAtualizacao = [this](bool avisar) { updateChecks.append(avisar); };
+    }
+
+    QString defaultFolder() { return program.filePath(QStringLiteral("Dados")); }
+    void supplyDefaultFolder()
+    {
+        QDir(program.path()).mkdir(QStringLiteral("Dados"));
+        testing_support::copySuppliedDatabase(defaultFolder());
+    }
+    QString confPath() { return program.filePath(QStringLiteral("zeltra.conf")); }
+    QString banco() { return IniFile(confPath()).readString(QStringLiteral("Dados"), QStringLiteral("Banco")); }
+    void setBanco(const QString &folder) { IniFile(confPath()).writeString(QStringLiteral("Dados"), QStringLiteral("Banco"), folder); }
+
+    // Changes the supplied database in the default folder before start-up opens it.
+    void alterDatabase(const QString &sql)
+    {
+        db::Connection c;
+        testing_support::openDatabase(c, defaultFolder() + QStringLiteral("/Dados.mdb"));
+        c.execute(sql);
+    }
+
+    std::unique_ptr<TDados> start()
+    {
+        auto dados = std::make_unique<TDados>(ambiente);
+        dados->DataModuleCreate();
+        return dados;
+    }
+
+    void expectAskedForTheFolder()
+    {
+        ASSERT_FALSE(messages.shown.isEmpty());
+        const ui::Message &m = messages.shown.first();
+        EXPECT_EQ(m.caption, QStringLiteral("Aviso"));
+        EXPECT_EQ(m.text, QStringLiteral("Informe o caminho onde encontra-se o banco de dados!"));
+        EXPECT_EQ(m.icon, ui::Icon::Error);
+        EXPECT_TRUE(m.topmost);
+    }
+
+    QTemporaryDir program;
+    TDados::Ambiente ambiente;
+    QList<bool> updateChecks;
+    ScriptedMessages messages;
+};
+
+void answerLocation(const QString &folder)
+{
+    testing_support::whenDialogShown<TformConfigBD>([folder](TformConfigBD *f) {
+        if (folder.isNull()) {
+            QTest::mouseClick(f->ui()->btCancela, Qt::LeftButton);
+            return;
+        }
+        f->ui()->Edit1->setText(folder);
+        QTest::mouseClick(f->ui()->btOk, Qt::LeftButton);
+    });
+}
+
+} // namespace
+
+TEST_F(StartupTest, TheDefaultFolderIsUsedAndWrittenWithoutAQuestion)
+{
+    supplyDefaultFolder();
+    auto dados = start();
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_FALSE(dados->terminarPrograma());
+    EXPECT_EQ(banco(), defaultFolder());
+    EXPECT_EQ(dados->CaminhoBanco, defaultFolder());
+    EXPECT_TRUE(dados->Conexao.isOpen());
+    EXPECT_TRUE(dados->qrPesqEmpresas.isOpen());
+    EXPECT_TRUE(dados->qrConfig.isOpen());
+    EXPECT_FALSE(dados->qrVersao.isOpen());
+    EXPECT_EQ(dados->VersaoBanco, 4430);
+    EXPECT_EQ(dados->Versao, QStringLiteral("4.4.3.0"));
+    EXPECT_EQ(updateChecks, QList<bool>{false});   // the supplied date is long past: a quiet check
+    EXPECT_EQ(Dados, dados.get());
+}
+
+TEST_F(StartupTest, AConfiguredFolderWithoutTheDatabaseAsksEvenWhenTheDefaultExists)
+{
+    supplyDefaultFolder();
+    const QString missing = program.filePath(QStringLiteral("outra"));
+    setBanco(missing);
+    answerLocation(QString());   // Cancel
+    auto dados = start();
+    expectAskedForTheFolder();
+    EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(dados->terminarPrograma());
+    EXPECT_FALSE(dados->Conexao.isOpen());
+    EXPECT_EQ(banco(), missing);   // the configuration file keeps what it held
+}
+
+TEST_F(StartupTest, TheInstallersFolderIsCopiedFirstThenTheUserIsAskedOnce)
+{
+    QTemporaryDir chosen;
+    testing_support::copySuppliedDatabase(chosen.path());
+    ambiente.instalacao.banco = program.filePath(QStringLiteral("sumiu"));
+    bool copiedBeforeAsking = false;
+    testing_support::whenDialogShown<TformConfigBD>([&](TformConfigBD *f) {
+        copiedBeforeAsking = banco() == program.filePath(QStringLiteral("sumiu"));
+        EXPECT_EQ(f->ui()->Edit1->text(), program.filePath(QStringLiteral("sumiu")));
+        f->ui()->Edit1->setText(program.filePath(QStringLiteral("ainda-nao")));
+        QTest::mouseClick(f->ui()->btOk, Qt::LeftButton);   // refused: the dialog stays
+        f->ui()->Edit1->setText(chosen.path());
+        QTest::mouseClick(f->ui()->btOk, Qt::LeftButton);
+    });
+    auto dados = start();
+    EXPECT_TRUE(copiedBeforeAsking);
+    expectAskedForTheFolder();
+    EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("Informe o caminho onde encontra-se o banco de dados!"),
+                                              QStringLiteral("O caminho informado não é válido!")}));
+    EXPECT_FALSE(dados->terminarPrograma());
+    EXPECT_EQ(banco(), chosen.path());
+    EXPECT_EQ(dados->CaminhoBanco, chosen.path());
+    EXPECT_TRUE(dados->Conexao.isOpen());
+}
+
+TEST_F(StartupTest, NothingFoundAnywhereAsksAndCancelEnds)
+{
+    answerLocation(QString());
+    auto dados = start();
+    expectAskedForTheFolder();
+    EXPECT_TRUE(dados->terminarPrograma());
+    EXPECT_TRUE(QFile::exists(confPath()));   // created, holding Dados/Banco
+    EXPECT_EQ(banco(), QString());
+}
+
+TEST_F(StartupTest, AWrongPasswordShowsTheErrorAndStartUpGoesOn)
+{
+    supplyDefaultFolder();
+    ambiente.instalacao.databasePassword = QStringLiteral("errada");
+    auto dados = start();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Erro"));
+    EXPECT_EQ(messages.last().icon, ui::Icon::Error);
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("senha não confere")));
+    EXPECT_FALSE(dados->terminarPrograma());
+    EXPECT_FALSE(dados->Conexao.isOpen());
+    EXPECT_FALSE(dados->qrConfig.isOpen());
+}
+
+TEST_F(StartupTest, AFailingUpgradeStatementShowsItsTextAndSkipsTheRest)
+{
+    supplyDefaultFolder();
+    alterDatabase(QStringLiteral("DROP TABLE Versao"));
+    alterDatabase(QStringLiteral("CREATE VIEW Versao AS SELECT 1 AS Outra"));
+    auto dados = start();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Erro"));
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("Versao"))) << messages.last().text.toStdString();
+    EXPECT_FALSE(dados->terminarPrograma());
+    EXPECT_FALSE(dados->qrPesqEmpresas.isOpen());
+    EXPECT_TRUE(updateChecks.isEmpty());
+}
+
+TEST_F(StartupTest, AVersionWithoutDigitsRunsEveryVersionStep)
+{
+    supplyDefaultFolder();
+    alterDatabase(QStringLiteral("UPDATE Versao SET Versao = 'versão'"));
+    auto dados = start();
+    EXPECT_EQ(dados->VersaoBanco, 0);
+    // On a current file the first step cannot add its column again: the upgrade fails and the program ends.
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Erro"));
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("Erro durante a atualização do sistema! Entre em contato conosco e envie seu backup!"));
+    EXPECT_TRUE(dados->terminarPrograma());
+}
+
+TEST_F(StartupTest, TheUpdateCheckRunsFromItsDateOn)
+{
+    supplyDefaultFolder();
+    struct Case { int daysFromToday; bool checks; };
+    for (const Case c : {Case{0, true}, Case{1, false}, Case{-1, true}, Case{25, false}}) {
+        alterDatabase(QStringLiteral("UPDATE Versao SET DataSite = '%1'")
+                          .arg(QDate::currentDate().addDays(c.daysFromToday).toString(Qt::ISODate)));
+        updateChecks.clear();
+        start();
+        EXPECT_EQ(updateChecks.size(), c.checks ? 1 : 0) << c.daysFromToday;
+    }
+}
+
+TEST(MainWindow, CarriesTheVersionAndThePictureBesideTheProgram)
+{
+    QTemporaryDir program;
+    TfrmPrincipal semFigura(QStringLiteral("4.4.3.0"), program.path());
+    EXPECT_EQ(semFigura.windowTitle(), QStringLiteral("Zeltra - Versão 4.4.3"));
+    const QSize builtIn = semFigura.areaTrabalho()->figura().size();
+    EXPECT_FALSE(builtIn.isEmpty());
+
+    QImage bmp(33, 21, QImage::Format_RGB32);
+    bmp.fill(Qt::red);
+    ASSERT_TRUE(bmp.save(program.filePath(QStringLiteral("Duplicata.bmp")), "BMP"));
+    TfrmPrincipal comFigura(QStringLiteral("4.4.3.0"), program.path());
+    EXPECT_EQ(comFigura.areaTrabalho()->figura().size(), QSize(33, 21));
+}
+
+TEST(Splash, ClosesItselfAfterASecond)
+{
+    TfrmSplash splash(QPixmap(10, 10));
+    EXPECT_EQ(splash.size(), QSize(550, 319));
+    QElapsedTimer timer;
+    timer.start();
+    splash.exec();
+    EXPECT_GE(timer.elapsed(), 900);
+    EXPECT_LT(timer.elapsed(), 3000);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <ostream>
+
+// Readable Qt values in test failures.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+inline void PrintTo(const QVariant &v, std::ostream *os)
+{
+    *os << (v.isNull() ? std::string("<null>") : v.toString().toStdString());
+}
