@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 #include <QTimer>
 #include <QTranslator>
 
@@ -62,6 +63,9 @@ int executaPrograma(TDados::Ambiente ambiente)
         TfrmSplash splash(imagens::splash(dados.Versao));
         splash.exec();
     }
+    // Maximised; the geometry also covers desktops without a window manager to do it.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        principal.setGeometry(screen->availableGeometry());
     principal.showMaximized();
 
     if (medir) {
