@@ -58,7 +58,7 @@ int executaPrograma(TDados::Ambiente ambiente)
         return 0;
     const qint64 dadosProntos = relogio.elapsed();
 
-    TfrmPrincipal principal(dados.Versao, pastaPrograma);
+    TfrmPrincipal principal(dados.Versao, pastaPrograma, dados.ArquivoConf());
     if (!medir) {
         TfrmSplash splash(imagens::splash(dados.Versao));
         splash.exec();

@@ -1,19 +1,36 @@
 #include "Principal.h"
 #include "ui_Principal.h"
 
+#include "Ajuda.h"
 #include "AreaTrabalho.h"
+#include "Compactacao.h"
+#include "Estilos.h"
+#include "Icones.h"
 #include "ImagensPadrao.h"
+#include "Parametros.h"
+#include "Sobre.h"
+#include "TelaFilha.h"
+#include "dmDados.h"
+#include "ui/Messages.h"
+#include "ui/Navegador.h"
 
+#include <QCloseEvent>
+#include <QDate>
 #include <QFileInfo>
-#include <QImageReader>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
 
 namespace zeltra {
 
 TfrmPrincipal *frmPrincipal = nullptr;
 
-TfrmPrincipal::TfrmPrincipal(const QString &versao, const QString &pastaPrograma, QWidget *parent)
-    : QMainWindow(parent), ui_(std::make_unique<Ui::TfrmPrincipal>())
+TfrmPrincipal::TfrmPrincipal(const QString &versao, const QString &pastaPrograma, const QString &arquivoConf,
+                             QWidget *parent)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::TfrmPrincipal>()), arquivoConf_(arquivoConf)
 {
+    frmPrincipal = this;
     ui_->setupUi(this);
     setCentralWidget(ui_->Image1);
     setWindowTitle(QStringLiteral("Zeltra - Versão ") + versao.left(5));
@@ -23,7 +40,25 @@ TfrmPrincipal::TfrmPrincipal(const QString &versao, const QString &pastaPrograma
     if (QFileInfo(bmp).isFile())
         figura.load(bmp);
     ui_->Image1->setFigura(figura.isNull() ? imagens::fundo() : figura);
-    frmPrincipal = this;
+
+    montaBarraDeFerramentas();
+    montaBarraDeStatus();
+
+    // The saved look, then the style menu built once.
+    estilos::aplicaEstiloGravado(arquivoConf_);
+    acaoMenu_ = new TAcaoMenu(arquivoConf_, this);
+    acaoMenu_->montaMenu(ui_->Aparencia1);
+
+    connect(ui_->Sair1, &QAction::triggered, this, &TfrmPrincipal::Sair1Click);
+    connect(ui_->ParametrosdoSistema1, &QAction::triggered, this, &TfrmPrincipal::ParametrosdoSistema1Click);
+    connect(ui_->BackupeRestauracao1, &QAction::triggered, this, &TfrmPrincipal::BackupeRestauracao1Click);
+    connect(ui_->RepararArquivos1, &QAction::triggered, this, &TfrmPrincipal::RepararArquivos1Click);
+    connect(ui_->Ajuda2, &QAction::triggered, this, &TfrmPrincipal::Ajuda2Click);
+    connect(ui_->SuporteOnLineviaChat1, &QAction::triggered, this, &TfrmPrincipal::SuporteOnLineviaChat1Click);
+    connect(ui_->Checarnovaversao1, &QAction::triggered, this, &TfrmPrincipal::Checarnovaversao1Click);
+    connect(ui_->Sobre1, &QAction::triggered, this, &TfrmPrincipal::Sobre1Click);
+
+    ajuda::instalaTeclaDeAjuda();
 }
 
 TfrmPrincipal::~TfrmPrincipal()
@@ -35,6 +70,258 @@ TfrmPrincipal::~TfrmPrincipal()
 AreaTrabalho *TfrmPrincipal::areaTrabalho() const
 {
     return ui_->Image1;
+}
+
+void TfrmPrincipal::montaBarraDeFerramentas()
+{
+    struct Botao { QAction *acao; icones::Barra figura; const char *dica; };
+    const Botao botoes[] = {
+        {ui_->Empresa1, icones::Empresa, "Empresa"},
+        {ui_->Clientes1, icones::Clientes, "Clientes"},
+        {ui_->LancamentodeTitulos1, icones::Titulos, "Títulos"},
+        {ui_->SuporteOnLineviaChat1, icones::Suporte, "Suporte"},
+        {ui_->Sair1, icones::Sair, "Sair"},
+    };
+    for (const Botao &b : botoes) {
+        b.acao->setIcon(icones::imBarra(b.figura));
+        b.acao->setToolTip(QString::fromUtf8(b.dica));
+        if (QWidget *w = ui_->ToolBar1->widgetForAction(b.acao)) {
+            w->setFixedSize(52, 52);
+            w->setAccessibleName(QString::fromUtf8(b.dica));
+        }
+    }
+    ui_->ToolBar1->setFixedHeight(58);
+    ui_->ToolBar1->setStyleSheet(QStringLiteral("QToolBar::separator { width: 6px; }"));
+}
+
+void TfrmPrincipal::montaBarraDeStatus()
+{
+    painelAviso_ = new QLabel(QStringLiteral("Zeltra © Quillborne Sistemas - Todos os direitos reservados"), this);
+    painelData_ = new QLabel(this);
+    painelHora_ = new QLabel(this);
+    for (QLabel *relogio : {painelData_, painelHora_}) {
+        relogio->setAlignment(Qt::AlignCenter);
+        relogio->setProperty("papel", QStringLiteral("relogio"));
+    }
+    painelData_->setFixedWidth(100);
+    painelHora_->setFixedWidth(108);
+    painelData_->setAccessibleName(QStringLiteral("Data"));
+    painelHora_->setAccessibleName(QStringLiteral("Hora"));
+    statusBar()->addWidget(painelAviso_, 1);
+    statusBar()->addPermanentWidget(painelData_);
+    statusBar()->addPermanentWidget(painelHora_);
+    statusBar()->setFixedHeight(19 + 4);
+    relogio_ = new QTimer(this);
+    connect(relogio_, &QTimer::timeout, this, &TfrmPrincipal::atualizaRelogio);
+    relogio_->start(1000);
+    atualizaRelogio();
+}
+
+QString TfrmPrincipal::formataHora(const QTime &hora)
+{
+    const int h12 = hora.hour() % 12 == 0 ? 12 : hora.hour() % 12;
+    return QStringLiteral("%1:%2:%3 %4")
+        .arg(h12)
+        .arg(hora.minute(), 2, 10, QLatin1Char('0'))
+        .arg(hora.second(), 2, 10, QLatin1Char('0'))
+        .arg(hora.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm"));
+}
+
+void TfrmPrincipal::atualizaRelogio()
+{
+    const QDateTime agora = QDateTime::currentDateTime();
+    painelData_->setText(agora.date().toString(QStringLiteral("dd/MM/yyyy")));
+    painelHora_->setText(formataHora(agora.time()));
+}
+
+QString TfrmPrincipal::textoData() const
+{
+    return painelData_->text();
+}
+
+QString TfrmPrincipal::textoHora() const
+{
+    return painelHora_->text();
+}
+
+// ---- Opening and closing windows ---------------------------------------------------------
+
+void TfrmPrincipal::preparaTela(QWidget *tela, bool modal)
+{
+    // Windows free themselves on closing, so that the next request creates a fresh one;
+    // a window marked "mantemAoFechar" (the About window) hides instead and is shown again.
+    if (modal || !qobject_cast<TelaFilha *>(tela)) {
+        tela->setParent(this, tela->windowFlags() | Qt::Dialog);
+        if (!tela->property("mantemAoFechar").toBool())
+            tela->setAttribute(Qt::WA_DeleteOnClose);
+        return;
+    }
+    QMdiSubWindow *moldura = ui_->Image1->addSubWindow(tela, tela->windowFlags() | Qt::SubWindow);
+    moldura->setAttribute(Qt::WA_DeleteOnClose);
+    moldura->setWindowTitle(tela->windowTitle());
+    moldura->setWindowIcon(tela->windowIcon());
+    moldura->adjustSize();
+    if (tela->minimumSize() == tela->maximumSize())
+        moldura->setFixedSize(moldura->size());
+    moldura->move(0, 0);
+}
+
+void TfrmPrincipal::descartaSeFechada(QWidget *tela)
+{
+    if (!tela)
+        return;
+    auto *moldura = qobject_cast<QMdiSubWindow *>(tela->parentWidget());
+    // Frames are hidden only by closing, which also schedules their destruction.
+    if (moldura && moldura->isHidden())
+        delete moldura;
+}
+
+void TfrmPrincipal::mostraModal(QWidget *tela)
+{
+    if (auto *dialogo = qobject_cast<QDialog *>(tela)) {
+        dialogo->exec();
+        if (dialogo->testAttribute(Qt::WA_DeleteOnClose))
+            delete dialogo;
+        return;
+    }
+    tela->setWindowModality(Qt::ApplicationModal);
+    tela->show();
+}
+
+void TfrmPrincipal::mostraFilha(QWidget *tela)
+{
+    auto *moldura = qobject_cast<QMdiSubWindow *>(tela->parentWidget());
+    QWidget *janela = moldura ? static_cast<QWidget *>(moldura) : tela;
+    if (janela->isMinimized() || janela->isMaximized())
+        janela->showNormal();
+    janela->show();
+    janela->raise();
+    if (moldura)
+        ui_->Image1->setActiveSubWindow(moldura);
+    else
+        janela->activateWindow();
+}
+
+QList<QWidget *> TfrmPrincipal::telasFilhas() const
+{
+    QList<QWidget *> telas;
+    for (QMdiSubWindow *moldura : ui_->Image1->subWindowList(QMdiArea::CreationOrder))
+        telas << moldura->widget();
+    return telas;
+}
+
+bool TfrmPrincipal::fechaFilhas()
+{
+    const QList<QMdiSubWindow *> molduras = ui_->Image1->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = molduras.crbegin(); it != molduras.crend(); ++it) {
+        if (!(*it)->close())
+            return false;
+    }
+    return true;
+}
+
+bool TfrmPrincipal::FechaTelas()
+{
+    if (ui_->Image1->subWindowList().isEmpty())
+        return true;
+    const QString pergunta = QStringLiteral("Para efetuar esta operação, o sistema fechará todas\n"
+                                            "as telas abertas, podendo ocorrer a perca de Dados\n"
+                                            "        caso não tenha sido gravado ainda.\n"
+                                            "           Deseja continuar assim mesmo?");
+    if (ui::messages().show({QStringLiteral("Atenção"), pergunta, ui::Icon::Warning, ui::Buttons::YesNo,
+                             ui::Answer::Yes, false}) != ui::Answer::Yes)
+        return false;
+    return fechaFilhas();
+}
+
+void TfrmPrincipal::closeEvent(QCloseEvent *event)
+{
+    // Every child is asked first; one that refuses keeps the program running.
+    if (!fechaFilhas()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+// ---- Commands ----------------------------------------------------------------------------
+
+void TfrmPrincipal::Sair1Click()
+{
+    QCoreApplication::exit(0);
+}
+
+void TfrmPrincipal::ParametrosdoSistema1Click()
+{
+    AbreTela(frmParametros, true, arquivoConf_);
+}
+
+void TfrmPrincipal::setJanelaBackup(std::function<void()> abre)
+{
+    abreJanelaBackup_ = std::move(abre);
+    ui_->BackupeRestauracao1->setEnabled(static_cast<bool>(abreJanelaBackup_));
+}
+
+void TfrmPrincipal::BackupeRestauracao1Click()
+{
+    if (!FechaTelas())
+        return;
+    Dados->Conexao.close();
+    try {
+        if (abreJanelaBackup_)
+            abreJanelaBackup_();
+    } catch (...) {
+        // Whatever the window did, the connection is opened again and a restored file upgraded.
+        ui::guarded([] {
+            Dados->Conexao.open();
+            Dados->Atualizacoes();
+        });
+        throw;
+    }
+    ui::guarded([] {
+        Dados->Conexao.open();
+        Dados->Atualizacoes();
+    });
+}
+
+void TfrmPrincipal::RepararArquivos1Click()
+{
+    if (!FechaTelas())
+        return;
+    Dados->Conexao.close();
+    const bool reparado = data::ReparaBanco(Dados->CaminhoBanco, Dados->ambiente().instalacao.databasePassword);
+    if (reparado)
+        ui::inform(QStringLiteral("Reparo"), QStringLiteral("Dados reparados com sucesso!"), ui::Icon::Information);
+    else
+        ui::inform(QStringLiteral("Reparo"), QStringLiteral("Falha na reparação dos Dados!"), ui::Icon::Error);
+}
+
+void TfrmPrincipal::Ajuda2Click()
+{
+    ajuda::mostraTopico(ajuda::kConteudo);
+}
+
+void TfrmPrincipal::SuporteOnLineviaChat1Click()
+{
+    ui::abreEndereco(QUrl::fromUserInput(Dados ? Dados->ambiente().instalacao.supportChat
+                                               : InstallationSettings::load().supportChat));
+}
+
+void TfrmPrincipal::setChecaAtualizacao(std::function<void(bool)> checa)
+{
+    checaAtualizacao_ = std::move(checa);
+    ui_->Checarnovaversao1->setEnabled(static_cast<bool>(checaAtualizacao_));
+}
+
+void TfrmPrincipal::Checarnovaversao1Click()
+{
+    if (checaAtualizacao_)
+        checaAtualizacao_(true);
+}
+
+void TfrmPrincipal::Sobre1Click()
+{
+    AbreTela(frmSobre, true);
 }
 
 } // namespace zeltra

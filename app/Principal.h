@@ -1,9 +1,16 @@
 #pragma once
 
+#include <QDialog>
 #include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
+
+class QLabel;
+class QTimer;
 
 namespace Ui {
 class TfrmPrincipal;
@@ -12,25 +19,102 @@ class TfrmPrincipal;
 namespace zeltra {
 
 class AreaTrabalho;
+class TAcaoMenu;
+class TfrmSobre;
+class TfrmParametros;
 
-// The main window: the frame of the whole program. Its caption carries the program's
-// version; its work area shows "Duplicata.bmp" from the executable's folder when that file
-// exists, or the built-in picture.
+// The main window: the frame of the whole program. Its menu and toolbar open every register,
+// report, tool and dialog; registers and the report open inside its work area, searches,
+// settings, backup and the About window as modal dialogs.
 class TfrmPrincipal : public QMainWindow {
     Q_OBJECT
 public:
-    // versao: the program's file version ("4.4.3.0"); pastaPrograma: the executable's folder.
-    TfrmPrincipal(const QString &versao, const QString &pastaPrograma, QWidget *parent = nullptr);
+    // versao: the program's file version ("4.4.3.0"); pastaPrograma: the executable's folder,
+    // which may hold "Duplicata.bmp"; arquivoConf: the configuration file.
+    TfrmPrincipal(const QString &versao, const QString &pastaPrograma, const QString &arquivoConf,
+                  QWidget *parent = nullptr);
     ~TfrmPrincipal() override;
 
+    Ui::TfrmPrincipal *ui() const { return ui_.get(); }
     AreaTrabalho *areaTrabalho() const;
+
+    // Opens a window once: creates it when its reference is empty; shows a modal one and
+    // returns when it closes; brings a child one to the front, restored. Arguments are those
+    // of the window's constructor, used only when it is created.
+    template <class T, class... Args>
+    T *AbreTela(QPointer<T> &referencia, bool modal, Args &&...args)
+    {
+        descartaSeFechada(referencia.data());
+        if (!referencia) {
+            referencia = new T(std::forward<Args>(args)...);
+            preparaTela(referencia.data(), modal);
+        }
+        T *tela = referencia.data();
+        if (modal)
+            mostraModal(tela);
+        else
+            mostraFilha(tela);
+        return referencia.data();
+    }
+
+    // Before the operations that replace or rewrite the database file: when child windows are
+    // open, asks once and closes them from the last to the first. False when the user said
+    // No or a child refused to close (the operation must stop).
+    bool FechaTelas();
+
+    // The child windows open, in the order they were opened.
+    QList<QWidget *> telasFilhas() const;
 
     // The results that searches hand back to the window that opened them.
     QString RetornoPesq;
     QString RetornoPesq2;
 
+    // Seams for windows and services built apart: setting one enables its command.
+    void setJanelaBackup(std::function<void()> abre);
+    void setChecaAtualizacao(std::function<void(bool avisar)> checa);
+
+    // The texts of the status bar's clock panes, refreshed every second.
+    QString textoData() const;
+    QString textoHora() const;
+    static QString formataHora(const QTime &hora);   // "h:nn:ss am/pm"
+
+    // The command handlers, in the order of the menus.
+    void Sair1Click();
+    void ParametrosdoSistema1Click();
+    void BackupeRestauracao1Click();
+    void RepararArquivos1Click();
+    void Ajuda2Click();
+    void SuporteOnLineviaChat1Click();
+    void Checarnovaversao1Click();
+    void Sobre1Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    void preparaTela(QWidget *tela, bool modal);
+    // A child closed in this same turn of the event loop is still waiting to be destroyed:
+    // destroying it now clears its reference, so that a fresh one is created.
+    static void descartaSeFechada(QWidget *tela);
+    void mostraModal(QWidget *tela);
+    void mostraFilha(QWidget *tela);
+    void montaBarraDeFerramentas();
+    void montaBarraDeStatus();
+    void atualizaRelogio();
+    bool fechaFilhas();
+
     std::unique_ptr<Ui::TfrmPrincipal> ui_;
+    QString arquivoConf_;
+    QLabel *painelAviso_ = nullptr;
+    QLabel *painelData_ = nullptr;
+    QLabel *painelHora_ = nullptr;
+    QTimer *relogio_ = nullptr;
+    TAcaoMenu *acaoMenu_ = nullptr;
+    std::function<void()> abreJanelaBackup_;
+    std::function<void(bool)> checaAtualizacao_;
+
+    QPointer<TfrmSobre> frmSobre;
+    QPointer<TfrmParametros> frmParametros;
 };
 
 extern TfrmPrincipal *frmPrincipal;

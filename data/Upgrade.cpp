@@ -341,9 +341,14 @@ void runFirstStage(db::Connection &connection, db::Query &probe, db::Command &co
             if (groupEnds)
                 connection.commit();
         }
-        // Indexes that keep relationships quick (they change nothing that a query returns).
-        for (const QString &statement : indexStatements())
-            u.run(statement);
+        // Indexes that keep relationships quick. They change nothing that a query returns, so a
+        // file whose tables do not allow one simply goes without it.
+        for (const QString &statement : indexStatements()) {
+            try {
+                u.run(statement);
+            } catch (const DatabaseError &) {
+            }
+        }
     } catch (...) {
         if (connection.isOpen()) {
             connection.rollback();

@@ -36,6 +36,8 @@ InstallationSettings InstallationSettings::load()
     r.updateServerAlternate = text(*s, "Atualizacao/ServidorAlternativo", QStringLiteral("http://www2.quillborne.com.br"));
     r.supportEmail = text(*s, "Suporte/Email", QStringLiteral("suporte@quillborne.com.br"));
     r.supportChat = text(*s, "Suporte/Chat", QStringLiteral("http://www.quillborne.com.br/chatquillo/chat.php"));
+    r.supportPhones = text(*s, "Suporte/Telefones", QStringLiteral("(14) 3232-4545 / (14) 99711-4545"));
+    r.homePage = text(*s, "Suporte/Site", QStringLiteral("www.quillborne.com.br"));
     bool ok = false;
     const int id = text(*s, "ClienteID").toInt(&ok);
     r.clienteId = ok && id >= -32768 && id <= 32767 ? static_cast<qint16>(id) : 0;

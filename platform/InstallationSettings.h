@@ -27,6 +27,8 @@ struct InstallationSettings {
     QString updateServerAlternate; // "Atualizacao/ServidorAlternativo"
     QString supportEmail;          // "Suporte/Email"
     QString supportChat;           // "Suporte/Chat": address of the support chat page
+    QString supportPhones;         // "Suporte/Telefones": the maker's telephone numbers
+    QString homePage;              // "Suporte/Site": the maker's home page
     qint16 clienteId = 0;          // "ClienteID": customer number; 0 when there is none
     QString usuario;               // "Usuario": the installation's user name
 

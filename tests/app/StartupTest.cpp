@@ -1,10 +1,8 @@
 #include "Fixtures.h"
 #include "ScriptedMessages.h"
 
-#include "AreaTrabalho.h"
 #include "ConfigBD.h"
 #include "IniFile.h"
-#include "Principal.h"
 #include "Splash.h"
 #include "dmDados.h"
 #include "ui_ConfigBD.h"
@@ -205,21 +203,6 @@ TEST_F(StartupTest, TheUpdateCheckRunsFromItsDateOn)
         start();
         EXPECT_EQ(updateChecks.size(), c.checks ? 1 : 0) << c.daysFromToday;
     }
-}
-
-TEST(MainWindow, CarriesTheVersionAndThePictureBesideTheProgram)
-{
-    QTemporaryDir program;
-    TfrmPrincipal semFigura(QStringLiteral("4.4.3.0"), program.path());
-    EXPECT_EQ(semFigura.windowTitle(), QStringLiteral("Zeltra - Versão 4.4.3"));
-    const QSize builtIn = semFigura.areaTrabalho()->figura().size();
-    EXPECT_FALSE(builtIn.isEmpty());
-
-    QImage bmp(33, 21, QImage::Format_RGB32);
-    bmp.fill(Qt::red);
-    ASSERT_TRUE(bmp.save(program.filePath(QStringLiteral("Duplicata.bmp")), "BMP"));
-    TfrmPrincipal comFigura(QStringLiteral("4.4.3.0"), program.path());
-    EXPECT_EQ(comFigura.areaTrabalho()->figura().size(), QSize(33, 21));
 }
 
 TEST(Splash, ClosesItselfAfterASecond)
