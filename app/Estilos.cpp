@@ -111,6 +111,12 @@ QColor textoSobre(QColor fundo)
     return contraste(branco, fundo) >= contraste(preto, fundo) ? branco : preto;
 }
 
+// Halfway between two colours: text that reads as switched off.
+QColor mistura(QColor a, QColor b)
+{
+    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+}
+
 QString hex(QColor c)
 {
     return c.name(QColor::HexRgb);
@@ -178,9 +184,10 @@ QString folhaDe(const Aparencia &a)
                         "QMenuBar::item:selected { background: %3; color: %4; }\n"
                         "QToolBar { background: %1; border: none; }\n"
                         "QToolBar QToolButton { color: %2; }\n"
+                        "QToolBar QToolButton:disabled { color: %5; }\n"
                         "QStatusBar { background: %1; color: %2; }\n"
                         "QStatusBar QLabel { color: %2; }\n")
-                        .arg(hex(faixa), hex(textoFaixa), hex(selecao), hex(textoSobre(selecao)));
+                        .arg(hex(faixa), hex(textoFaixa), hex(selecao), hex(textoSobre(selecao)), hex(mistura(textoFaixa, faixa)));
     switch (a.acabamento) {
     case Acabamento::Plano:
         folha += QStringLiteral(

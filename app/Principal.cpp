@@ -90,6 +90,9 @@ void TfrmPrincipal::montaBarraDeFerramentas()
             w->setAccessibleName(QString::fromUtf8(b.dica));
         }
     }
+    QFont fonte = ui_->ToolBar1->font();
+    fonte.setPointSizeF(std::min(fonte.pointSizeF(), 8.0));
+    ui_->ToolBar1->setFont(fonte);
     ui_->ToolBar1->setFixedHeight(58);
     ui_->ToolBar1->setStyleSheet(QStringLiteral("QToolBar::separator { width: 6px; }"));
 }
