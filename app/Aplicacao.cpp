@@ -45,7 +45,7 @@ void preparaAplicacao(QApplication &app)
     ui::installBusyCursor();
 }
 
-int executaPrograma(TDados::Ambiente ambiente)
+int executaPrograma(TDados::Ambiente ambiente, const std::function<void(TfrmPrincipal &)> &registraJanelas)
 {
     QElapsedTimer relogio;
     relogio.start();
@@ -59,6 +59,8 @@ int executaPrograma(TDados::Ambiente ambiente)
     const qint64 dadosProntos = relogio.elapsed();
 
     TfrmPrincipal principal(dados.Versao, pastaPrograma, dados.ArquivoConf());
+    if (registraJanelas)
+        registraJanelas(principal);
     if (!medir) {
         TfrmSplash splash(imagens::splash(dados.Versao));
         splash.exec();

@@ -4,7 +4,11 @@
 
 #include <QApplication>
 
+#include <functional>
+
 namespace zeltra {
+
+class TfrmPrincipal;
 
 // The application object: an error that escapes an event handler is shown in the standard
 // error box and the program goes on, as the user expects of a desktop program.
@@ -21,7 +25,8 @@ void preparaAplicacao(QApplication &app);
 // From the data module to the message loop: creates Dados and runs its start-up, the main
 // window, the splash; then shows the main window maximised and runs until the end.
 // Returns the process's exit code.
-int executaPrograma(TDados::Ambiente ambiente);
+// The windows of the subsystems are plugged into the main window by `registraJanelas`.
+int executaPrograma(TDados::Ambiente ambiente, const std::function<void(TfrmPrincipal &)> &registraJanelas = {});
 
 // Times of start-up, for the start-up benchmark (the environment variable ZELTRA_MEDIR_INICIO
 // makes the program print them once the main window shows, and end).

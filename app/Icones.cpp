@@ -140,7 +140,135 @@ void disco(QPainter &p, bool paraCima)
     p.drawLine(QPointF(x + 3.5, ponta + volta), QPointF(x, ponta));
 }
 
+void sinal(QPainter &p, bool mais, const QColor &cor)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(cor);
+    p.drawEllipse(QPointF(16, 16), 12, 12);
+    p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(10, 16), QPointF(22, 16));
+    if (mais)
+        p.drawLine(QPointF(16, 10), QPointF(16, 22));
+}
+
+void lapis(QPainter &p)
+{
+    p.setPen(QPen(kTinta, 1.3));
+    p.setBrush(QColor(0xF2, 0xC1, 0x4E));
+    QPolygonF corpo;
+    corpo << QPointF(8, 21) << QPointF(21, 8) << QPointF(25, 12) << QPointF(12, 25);
+    p.drawPolygon(corpo);
+    p.setBrush(kPapel);
+    QPolygonF ponta;
+    ponta << QPointF(8, 21) << QPointF(12, 25) << QPointF(5, 28);
+    p.drawPolygon(ponta);
+    p.setBrush(kVermelho);
+    QPolygonF borracha;
+    borracha << QPointF(21, 8) << QPointF(23.5, 5.5) << QPointF(27.5, 9.5) << QPointF(25, 12);
+    p.drawPolygon(borracha);
+}
+
+void lixeira(QPainter &p)
+{
+    p.setPen(QPen(kTinta, 1.4));
+    p.setBrush(QColor(0xD0, 0xD5, 0xDD));
+    p.drawRect(QRectF(9, 10, 14, 18));
+    p.drawRect(QRectF(6, 6.5, 20, 3.5));
+    p.drawRect(QRectF(13, 4, 6, 2.5));
+    p.setPen(QPen(kVermelho, 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(12, 14), QPointF(20, 24));
+    p.drawLine(QPointF(20, 14), QPointF(12, 24));
+}
+
+void lupa(QPainter &p)
+{
+    p.setPen(QPen(kTinta, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(19, 19), QPointF(27, 27));
+    p.setPen(QPen(kTinta, 2));
+    p.setBrush(QColor(0xD7, 0xE3, 0xF4));
+    p.drawEllipse(QPointF(13, 13), 8, 8);
+}
+
+void impressora(QPainter &p)
+{
+    p.setPen(QPen(kTinta, 1.4));
+    p.setBrush(kPapel);
+    p.drawRect(QRectF(9, 4, 14, 9));
+    p.setBrush(QColor(0x8A, 0x96, 0xA8));
+    p.drawRoundedRect(QRectF(4, 12, 24, 11), 2, 2);
+    p.setBrush(kPapel);
+    p.drawRect(QRectF(9, 19, 14, 9));
+    p.setPen(QPen(kTinta, 1));
+    p.drawLine(QPointF(11, 23), QPointF(21, 23));
+    p.drawLine(QPointF(11, 25.5), QPointF(18, 25.5));
+}
+
+void disquete(QPainter &p)
+{
+    p.setPen(QPen(kTinta, 1.4));
+    p.setBrush(kAzul);
+    p.drawRoundedRect(QRectF(5, 5, 22, 22), 2, 2);
+    p.setBrush(kPapel);
+    p.drawRect(QRectF(9, 5, 14, 9));
+    p.setBrush(QColor(0xD0, 0xD5, 0xDD));
+    p.drawRect(QRectF(9, 18, 14, 9));
+    p.setBrush(kTinta);
+    p.drawRect(QRectF(18, 7, 3, 5));
+}
+
+void xis(QPainter &p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(kVermelho);
+    p.drawEllipse(QPointF(16, 16), 12, 12);
+    p.setPen(QPen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(11, 11), QPointF(21, 21));
+    p.drawLine(QPointF(21, 11), QPointF(11, 21));
+}
+
+// A triangle pointing left or right, with a bar when it goes to the end.
+void seta(QPainter &p, bool direita, bool ate)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAzul);
+    const qreal ponta = direita ? 24 : 8, base = direita ? 10 : 22;
+    QPolygonF tri;
+    tri << QPointF(base, 7) << QPointF(ponta, 16) << QPointF(base, 25);
+    p.drawPolygon(tri);
+    if (ate)
+        p.drawRect(QRectF(direita ? 24 : 5, 7, 3, 18));
+}
+
+void envelope(QPainter &p)
+{
+    p.setPen(QPen(kTinta, 1.4));
+    p.setBrush(kPapel);
+    p.drawRect(QRectF(4, 8, 24, 17));
+    p.drawLine(QPointF(4, 8), QPointF(16, 18));
+    p.drawLine(QPointF(28, 8), QPointF(16, 18));
+}
+
 } // namespace
+
+QIcon imBotaoAtivado(Botao figura)
+{
+    switch (figura) {
+    case Novo: return desenha([](QPainter &p) { sinal(p, true, kVerde); });
+    case Altera: return desenha(lapis);
+    case Exclui: return desenha(lixeira);
+    case Pesquisa: return desenha(lupa);
+    case Imprime: return desenha(impressora);
+    case Grava: return desenha(disquete);
+    case Cancela: return desenha([](QPainter &p) { sinal(p, false, kVermelho); });
+    case Primeiro: return desenha([](QPainter &p) { seta(p, false, true); });
+    case Ultimo: return desenha([](QPainter &p) { seta(p, true, true); });
+    case Anterior: return desenha([](QPainter &p) { seta(p, false, false); });
+    case Proximo: return desenha([](QPainter &p) { seta(p, true, false); });
+    case Fechar: return desenha(xis);
+    case Email: return desenha(envelope);
+    }
+    return QIcon();
+}
 
 QIcon imBarra(Barra figura)
 {

@@ -10,4 +10,9 @@ enum Barra { Empresa = 0, Clientes = 1, Titulos = 2, Sair = 3, Suporte = 4, Copi
 
 QIcon imBarra(Barra figura);
 
+// The pictures of the windows' toolbars; the disabled look comes with each icon.
+enum Botao { Novo, Altera, Exclui, Pesquisa, Imprime, Grava, Cancela, Primeiro, Ultimo, Anterior, Proximo, Fechar, Email };
+
+QIcon imBotaoAtivado(Botao figura);
+
 } // namespace zeltra::icones

@@ -182,9 +182,12 @@ void TfrmPrincipal::descartaSeFechada(QWidget *tela)
 void TfrmPrincipal::mostraModal(QWidget *tela)
 {
     if (auto *dialogo = qobject_cast<QDialog *>(tela)) {
+        // A dialog that frees itself may already be gone when its loop returns.
+        const bool libera = dialogo->testAttribute(Qt::WA_DeleteOnClose);
+        const QPointer<QDialog> guarda(dialogo);
         dialogo->exec();
-        if (dialogo->testAttribute(Qt::WA_DeleteOnClose))
-            delete dialogo;
+        if (libera && guarda)
+            delete guarda.data();
         return;
     }
     tela->setWindowModality(Qt::ApplicationModal);
@@ -257,6 +260,26 @@ void TfrmPrincipal::Sair1Click()
 void TfrmPrincipal::ParametrosdoSistema1Click()
 {
     AbreTela(frmParametros, true, arquivoConf_);
+}
+
+void TfrmPrincipal::setComando(QAction *acao, std::function<void()> executa)
+{
+    acao->setEnabled(true);
+    connect(acao, &QAction::triggered, this, [executa = std::move(executa)] { ui::guarded(executa); });
+}
+
+QString TfrmPrincipal::Pesquisa(const QString &caption, const QString &titulo, const QString &campos,
+                                const QString &tabela, const QString &ordem, const QString &campoRetorno,
+                                const QString &campoPesquisa, const QString &tipo, int largura, int altura, bool visivel)
+{
+    if (!pesquisaRapida_)
+        return QStringLiteral("0");
+    return pesquisaRapida_({caption, titulo, campos, tabela, ordem, campoRetorno, campoPesquisa, tipo, largura, altura, visivel});
+}
+
+void TfrmPrincipal::setPesquisaRapida(std::function<QString(const ParametrosPesquisa &)> pesquisa)
+{
+    pesquisaRapida_ = std::move(pesquisa);
 }
 
 void TfrmPrincipal::setJanelaBackup(std::function<void()> abre)

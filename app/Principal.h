@@ -69,6 +69,22 @@ public:
     QString RetornoPesq;
     QString RetornoPesq2;
 
+    // A command whose window is built apart: setting it enables the menu item (and its button).
+    void setComando(QAction *acao, std::function<void()> executa);
+
+    // The quick lookup: the caller's SELECT list, FROM clause, order, the column compared with
+    // the typed prefix and the column returned; the chosen value as text, "0" when none.
+    struct ParametrosPesquisa {
+        QString caption, titulo, campos, tabela, ordem, campoRetorno, campoPesquisa, tipo;
+        int largura = 430;
+        int altura = 253;
+        bool visivel = false;
+    };
+    QString Pesquisa(const QString &caption, const QString &titulo, const QString &campos, const QString &tabela,
+                     const QString &ordem, const QString &campoRetorno, const QString &campoPesquisa,
+                     const QString &tipo, int largura, int altura, bool visivel);
+    void setPesquisaRapida(std::function<QString(const ParametrosPesquisa &)> pesquisa);
+
     // Seams for windows and services built apart: setting one enables its command.
     void setJanelaBackup(std::function<void()> abre);
     void setChecaAtualizacao(std::function<void(bool avisar)> checa);
@@ -111,6 +127,7 @@ private:
     QTimer *relogio_ = nullptr;
     TAcaoMenu *acaoMenu_ = nullptr;
     std::function<void()> abreJanelaBackup_;
+    std::function<QString(const ParametrosPesquisa &)> pesquisaRapida_;
     std::function<void(bool)> checaAtualizacao_;
 
     QPointer<TfrmSobre> frmSobre;

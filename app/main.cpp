@@ -1,8 +1,9 @@
 #include "Aplicacao.h"
+#include "Janelas.h"
 
 int main(int argc, char *argv[])
 {
     zeltra::Aplicacao app(argc, argv);
     zeltra::preparaAplicacao(app);
-    return zeltra::executaPrograma(zeltra::TDados::Ambiente::doPrograma());
+    return zeltra::executaPrograma(zeltra::TDados::Ambiente::doPrograma(), zeltra::registraJanelas);
 }

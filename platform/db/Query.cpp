@@ -690,26 +690,38 @@ Value Query::valueAt(int row, int fieldIndex) const
     return Value(toStored(c.compute(Record(this, row)), c.kind, 0, c.name), c.kind);
 }
 
-Value Query::lookup(const QString &keyField, const QVariant &key, const QString &resultField)
+const QHash<QString, int> &Query::lookupIndex(const Field &key)
 {
-    if (state_ == State::Inactive)
-        return Value();
-    const Field &k = field(keyField);
-    const Field &result = field(resultField);
-    const QString indexName = lower(k.name_);
+    const QString indexName = lower(key.name_);
     auto it = lookupIndexes_.find(indexName);
     if (it == lookupIndexes_.end()) {
         fetchAll();
         QHash<QString, int> index;
         index.reserve(rows_.size());
         for (int r = static_cast<int>(rows_.size()) - 1; r >= 0; --r)
-            index.insert(keyString(rows_[r].value(k.index_)), r);
+            index.insert(keyString(rows_[r].value(key.index_)), r);
         it = lookupIndexes_.insert(indexName, index);
     }
-    const auto found = it->constFind(keyString(key));
-    if (found == it->constEnd())
+    return *it;
+}
+
+int Query::rowOf(const QString &keyField, const QVariant &key)
+{
+    if (state_ == State::Inactive)
+        return -1;
+    const QHash<QString, int> &index = lookupIndex(field(keyField));
+    return index.value(keyString(key), -1);
+}
+
+Value Query::lookup(const QString &keyField, const QVariant &key, const QString &resultField)
+{
+    if (state_ == State::Inactive)
+        return Value();
+    const Field &result = field(resultField);
+    const int row = rowOf(keyField, key);
+    if (row < 0)
         return Value(QVariant(), result.kind_);
-    return valueAt(*found, result.index_);
+    return valueAt(row, result.index_);
 }
 
 void Query::append()
@@ -855,6 +867,7 @@ void Query::post()
     requireOpen();
     if (!isEditing())
         return;
+    emit updateRecord();
     for (const auto &handler : beforePost_)
         handler();
     validatePending();

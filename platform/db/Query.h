@@ -182,6 +182,8 @@ public:
 
     // The value of sourceResult in the row whose keyField equals key (reads every row).
     Value lookup(const QString &keyField, const QVariant &key, const QString &resultField);
+    // The row whose keyField equals key, or -1 (reads every row).
+    int rowOf(const QString &keyField, const QVariant &key);
 
     void append();
     void edit();
@@ -205,6 +207,8 @@ public:
     static constexpr int kPendingRow = -2;
 
 signals:
+    // Asks the controls bound to the query to write what they hold before a post.
+    void updateRecord();
     void afterOpen();
     void afterClose();
     void afterScroll();
@@ -248,6 +252,7 @@ private:
     void addVirtualFields();
     QString preparedSql() const;
     void setPendingValue(int fieldIndex, const QVariant &stored);
+    const QHash<QString, int> &lookupIndex(const Field &key);
     void validatePending() const;
     void writeInsert();
     void writeUpdate();

@@ -1,0 +1,19 @@
+#include "Janelas.h"
+
+#include "Clientes.h"
+#include "Empresa.h"
+#include "Pesquisa.h"
+#include "Principal.h"
+#include "ui_Principal.h"
+
+namespace zeltra {
+
+void registraJanelas(TfrmPrincipal &principal)
+{
+    auto *ui = principal.ui();
+    principal.setComando(ui->Clientes1, [&principal] { principal.AbreTela(frmClientes, false); });
+    principal.setComando(ui->Empresa1, [&principal] { principal.AbreTela(frmEmpresa, false); });
+    principal.setPesquisaRapida(abrePesquisa);
+}
+
+} // namespace zeltra

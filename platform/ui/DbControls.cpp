@@ -1,0 +1,347 @@
+#include "ui/DbControls.h"
+
+#include "db/DatabaseError.h"
+#include "db/Query.h"
+#include "db/QueryModel.h"
+#include "ui/Messages.h"
+
+#include <QAbstractItemView>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QTimer>
+
+namespace zeltra::ui {
+
+// ---- VinculoCampo -------------------------------------------------------------------------
+
+VinculoCampo::VinculoCampo(QObject *parent, std::function<void()> mostra, std::function<void()> grava)
+    : QObject(parent), mostra_(std::move(mostra)), grava_(std::move(grava))
+{
+}
+
+void VinculoCampo::liga(db::Query *query, const QString &campo)
+{
+    if (query_)
+        disconnect(query_, nullptr, this, nullptr);
+    query_ = query;
+    campo_ = campo;
+    const auto mostra = [this] { mostra_(); };
+    for (auto sinal : {&db::Query::afterOpen, &db::Query::afterClose, &db::Query::afterScroll, &db::Query::stateChanged,
+                       &db::Query::afterPost, &db::Query::afterCancel, &db::Query::afterRefresh, &db::Query::newRecord})
+        connect(query_, sinal, this, mostra);
+    connect(query_, &db::Query::fieldChanged, this, [this](const QString &nome) {
+        if (nome.compare(campo_, Qt::CaseInsensitive) == 0)
+            mostra_();
+    });
+    if (grava_)
+        connect(query_, &db::Query::updateRecord, this, [this] { grava_(); });
+    mostra_();
+}
+
+db::Field *VinculoCampo::campo() const
+{
+    return query_ && query_->isOpen() ? query_->findField(campo_) : nullptr;
+}
+
+bool VinculoCampo::editando() const
+{
+    return query_ && query_->isEditing();
+}
+
+// ---- Masks ----------------------------------------------------------------------------------
+
+QString mascaraQt(const QString &mascara)
+{
+    const QString forma = mascara.section(QLatin1Char(';'), 0, 0);
+    QString qt;
+    for (QChar c : forma) {
+        if (c == QLatin1Char('9'))
+            qt += QLatin1Char('0');        // an optional digit
+        else if (c == QLatin1Char('0'))
+            qt += QLatin1Char('9');        // a required digit
+        else if (QStringLiteral("AaNnXxDd#HhBb><!\\[]{}").contains(c))
+            qt += QLatin1Char('\\') + c;
+        else
+            qt += c;
+    }
+    return qt.isEmpty() ? QString() : qt + QStringLiteral("; ");
+}
+
+// ---- DbEdit ---------------------------------------------------------------------------------
+
+DbEdit::DbEdit(QWidget *parent)
+    : QLineEdit(parent), vinculo_(new VinculoCampo(this, [this] { mostra(); }, [this] {
+          if (!grava())
+              throw db::Abort();
+      }))
+{
+    setProperty("papel", QStringLiteral("campo"));
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        const db::Field *f = vinculo_->campo();
+        if (f && (f->kind() == db::FieldKind::Text || f->kind() == db::FieldKind::Blob) && vinculo_->editando())
+            grava();
+    });
+    connect(this, &QLineEdit::returnPressed, this, [this] { grava(); });
+}
+
+void DbEdit::liga(db::Query *query, const QString &campo)
+{
+    vinculo_->liga(query, campo);
+}
+
+void DbEdit::setMascara(const QString &mascara)
+{
+    setInputMask(mascaraQt(mascara));
+    mostra();
+}
+
+QString DbEdit::valorDigitado() const
+{
+    if (inputMask().isEmpty())
+        return text();
+    // A mask with nothing typed into it holds only its literals: an empty value.
+    const QString t = text();
+    for (QChar c : t) {
+        if (c.isLetterOrNumber())
+            return t;
+    }
+    return QString();
+}
+
+bool DbEdit::grava()
+{
+    db::Field *f = vinculo_->campo();
+    if (!f || !vinculo_->editando() || f->isReadOnly() || mostrando_)
+        return true;
+    try {
+        if (f->asString() != valorDigitado() || f->kind() != db::FieldKind::Text)
+            f->setValue(valorDigitado());
+        return true;
+    } catch (const db::DatabaseError &e) {
+        showError(e.message());
+        setFocus();
+        return false;
+    }
+}
+
+void DbEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    grava();
+}
+
+void DbEdit::mostra()
+{
+    const db::Field *f = vinculo_->campo();
+    mostrando_ = true;
+    if (f && f->kind() == db::FieldKind::Text && f->size() > 0)
+        setMaxLength(f->size());
+    const QString texto = !f ? QString() : (vinculo_->editando() ? f->asString() : f->displayText());
+    if (texto != valorDigitado())
+        setText(texto);
+    mostrando_ = false;
+}
+
+// ---- DbMemo ---------------------------------------------------------------------------------
+
+DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent), vinculo_(new VinculoCampo(this, [this] { mostra(); }))
+{
+    setProperty("papel", QStringLiteral("campo"));
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        db::Field *f = vinculo_->campo();
+        if (!mostrando_ && f && vinculo_->editando())
+            guarded([&] { f->setValue(toPlainText()); });
+    });
+}
+
+void DbMemo::liga(db::Query *query, const QString &campo)
+{
+    vinculo_->liga(query, campo);
+}
+
+void DbMemo::mostra()
+{
+    const db::Field *f = vinculo_->campo();
+    const QString texto = f ? f->asString() : QString();
+    if (texto == toPlainText())
+        return;
+    mostrando_ = true;
+    setPlainText(texto);
+    mostrando_ = false;
+}
+
+// ---- DbLookupCombo --------------------------------------------------------------------------
+
+DbLookupCombo::DbLookupCombo(QWidget *parent) : QComboBox(parent), vinculo_(new VinculoCampo(this, [this] { mostra(); }))
+{
+    setProperty("papel", QStringLiteral("campo"));
+    setMaxVisibleItems(16);
+    connect(this, &QComboBox::activated, this, &DbLookupCombo::escolhe);
+}
+
+void DbLookupCombo::liga(db::Query *query, const QString &campo, db::Query *lista, const QString &chave,
+                         const QString &exibe)
+{
+    lista_ = lista;
+    chave_ = chave;
+    modelo_ = new db::QueryModel(lista, this);
+    modelo_->setColumns({exibe});
+    setModel(modelo_);
+    setModelColumn(0);
+    connect(lista, &db::Query::afterOpen, this, [this] { mostra(); });
+    connect(lista, &db::Query::afterRefresh, this, [this] { mostra(); });
+    vinculo_->liga(query, campo);
+}
+
+void DbLookupCombo::mostra()
+{
+    const db::Field *f = vinculo_->campo();
+    int linha = -1;
+    if (f && !f->isNull() && lista_ && lista_->isOpen()) {
+        linha = lista_->rowOf(chave_, f->value().stored());
+        while (linha >= model()->rowCount() && model()->canFetchMore(QModelIndex()))
+            model()->fetchMore(QModelIndex());
+    }
+    mostrando_ = true;
+    setCurrentIndex(linha);
+    mostrando_ = false;
+}
+
+void DbLookupCombo::escolhe(int linha)
+{
+    db::Field *f = vinculo_->campo();
+    if (mostrando_ || !f || !vinculo_->editando() || !lista_ || linha < 0)
+        return;
+    guarded([&] { f->setValue(lista_->valueAt(linha, lista_->field(chave_).index()).stored()); });
+}
+
+void DbLookupCombo::focusInEvent(QFocusEvent *event)
+{
+    QComboBox::focusInEvent(event);
+    if (abreAoEntrar_ && isEnabled())
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus())
+                showPopup();
+        });
+}
+
+// ---- DbImagem -------------------------------------------------------------------------------
+
+DbImagem::DbImagem(QWidget *parent) : QLabel(parent), vinculo_(new VinculoCampo(this, [this] { mostra(); }))
+{
+    setScaledContents(true);
+    setFrameShape(QFrame::StyledPanel);
+}
+
+void DbImagem::liga(db::Query *query, const QString &campo)
+{
+    vinculo_->liga(query, campo);
+}
+
+void DbImagem::mostra()
+{
+    const db::Field *f = vinculo_->campo();
+    QPixmap figura;
+    if (f && !f->isNull())
+        figura.loadFromData(f->asBytes());
+    setPixmap(figura);
+}
+
+bool DbImagem::carregaArquivo(const QString &arquivo)
+{
+    db::Field *f = vinculo_->campo();
+    QFile file(arquivo);
+    if (!f || !vinculo_->editando() || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (QImage::fromData(bytes).isNull())
+        return false;
+    return guarded([&] { f->setValue(bytes); });
+}
+
+// ---- DbGrid ---------------------------------------------------------------------------------
+
+DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(true);
+    verticalHeader()->setDefaultSectionSize(20);
+    verticalHeader()->setVisible(false);
+    horizontalHeader()->setHighlightSections(false);
+}
+
+void DbGrid::liga(db::Query *query, const QList<Coluna> &colunas)
+{
+    query_ = query;
+    modelo_ = new db::QueryModel(query, this);
+    QStringList nomes;
+    for (const Coluna &c : colunas) {
+        nomes << c.campo;
+        if (!c.titulo.isEmpty())
+            query->fieldSettings(c.campo).displayLabel = c.titulo;
+    }
+    modelo_->setColumns(nomes);
+    setModel(modelo_);
+    const auto larguras = [this, colunas] {
+        for (int i = 0; i < colunas.size(); ++i) {
+            if (colunas[i].largura > 0)
+                setColumnWidth(i, colunas[i].largura);
+        }
+    };
+    larguras();
+    connect(modelo_, &QAbstractItemModel::modelReset, this, [this, larguras] {
+        larguras();
+        acompanhaCursor();
+    });
+    connect(query, &db::Query::afterScroll, this, &DbGrid::acompanhaCursor);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &atual) {
+        if (!sincronizando_ && query_ && atual.isValid() && atual.row() != query_->currentRow()
+            && atual.row() < query_->fetchedCount())
+            guarded([&] { query_->moveTo(atual.row()); });
+    });
+    acompanhaCursor();
+}
+
+void DbGrid::acompanhaCursor()
+{
+    if (!query_ || !selectionModel())
+        return;
+    sincronizando_ = true;
+    const int linha = query_->currentRow();
+    if (linha >= 0 && linha < modelo_->rowCount()) {
+        const QModelIndex i = modelo_->index(linha, 0);
+        selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(i);
+    } else {
+        selectionModel()->clearSelection();
+    }
+    sincronizando_ = false;
+}
+
+void DbGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete && event->modifiers().testFlag(Qt::ControlModifier)) {
+        event->accept();   // never deletes a row
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        emit escolhido();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DbGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (currentIndex().isValid())
+        emit escolhido();
+}
+
+} // namespace zeltra::ui

@@ -1,0 +1,263 @@
+#include "Clientes.h"
+#include "ui_Clientes.h"
+
+#include "CampoDocumento.h"
+#include "Icones.h"
+#include "PesqCli.h"
+#include "Principal.h"
+#include "Teclas.h"
+#include "dmDados.h"
+#include "ui/Messages.h"
+
+#include <QCloseEvent>
+#include <QFocusEvent>
+
+namespace zeltra {
+
+QPointer<TfrmClientes> frmClientes;
+
+TfrmClientes::TfrmClientes(QWidget *parent)
+    : TelaFilha(parent), qrClientes(&Dados->Conexao), qrSequencial(&Dados->Conexao), qrChecaCodigo(&Dados->Conexao),
+      ui_(std::make_unique<Ui::TfrmClientes>())
+{
+    ui_->setupUi(this);
+    setFixedSize(size());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setProperty("topicoAjuda", 5);
+    auto *u = ui_.get();
+
+    qrClientes.setSql({QStringLiteral("SELECT * "), QStringLiteral("FROM Clientes"), QStringLiteral("ORDER BY Cliente_ID")});
+    qrClientes.setUpdateTable(QStringLiteral("Clientes"));
+    qrClientes.addLookupField(QStringLiteral("lkCidade"), QStringLiteral("Municipio_ID"), &Dados->qrPesqCidades,
+                              QStringLiteral("Municipio_ID"), QStringLiteral("Nome"), 80);
+    qrSequencial.setSql({QStringLiteral("SELECT CASE WHEN MAX(Cliente_ID) IS NULL THEN 1 ELSE MAX(Cliente_ID) + 1 END AS UltCodigo"),
+                         QStringLiteral("FROM Clientes")});
+    qrChecaCodigo.setSql({QStringLiteral("SELECT *"), QStringLiteral("FROM Clientes"), QStringLiteral("WHERE Cliente_ID = :Cliente")});
+
+    const std::pair<ui::DbEdit *, const char *> campos[] = {
+        {u->RzDBEdit1, "Cliente_ID"}, {u->RzDBEdit12, "RazaoSocial"}, {u->RzDBEdit2, "Fantasia"}, {u->RzDBEdit7, "CEP"},
+        {u->RzDBEdit5, "Endereco"},   {u->RzDBEdit6, "Bairro"},       {u->RzDBEdit8, "Fone1"},    {u->RzDBEdit9, "Fone2"},
+        {u->RzDBEdit10, "Fax"},       {u->RzDBEdit14, "Celular"},     {u->RzDBEdit3, "CNPJ_CPF"}, {u->RzDBEdit4, "IE_RG"},
+        {u->RzDBEdit13, "Contato"},   {u->RzDBEdit11, "email"},
+    };
+    for (const auto &[edit, campo] : campos)
+        edit->liga(&qrClientes, QLatin1String(campo));
+    u->RzDBEdit7->setMascara(QStringLiteral("99999-999;1; "));
+    for (ui::DbEdit *fone : {u->RzDBEdit8, u->RzDBEdit9, u->RzDBEdit10})
+        fone->setMascara(QStringLiteral("(99) 9999-9999;1; "));
+    u->RzDBEdit14->setMascara(QStringLiteral("(99) 99999-9999;1; "));
+    u->RzDBLookupComboBox1->liga(&qrClientes, QStringLiteral("Municipio_ID"), &Dados->qrPesqCidades,
+                                 QStringLiteral("Municipio_ID"), QStringLiteral("Nome"));
+    u->RzDBLookupComboBox1->setAbreAoEntrar(true);
+    u->RzDBMemo1->liga(&qrClientes, QStringLiteral("Observacoes"));
+    u->RzDBMemo1->setTabChangesFocus(true);
+
+    documento_ = new CampoDocumento(u->RzDBEdit3, &qrClientes, QStringLiteral("CNPJ_CPF"), this);
+    qrClientes.onBeforePost([this] { documento_->formataAntesDeGravar(); });
+    connect(&qrClientes, &db::Query::afterPost, this, &TfrmClientes::atualizaListaDeClientes);
+    connect(&qrClientes, &db::Query::afterDelete, this, &TfrmClientes::atualizaListaDeClientes);
+
+    // Enter moves on (in the e-mail it saves), Up moves back; the list goes back with Left.
+    teclas_ = new Teclas(this);
+    teclas_->enterAvanca(u->RzDBEdit1);
+    for (ui::DbEdit *e : {u->RzDBEdit12, u->RzDBEdit2, u->RzDBEdit7, u->RzDBEdit5, u->RzDBEdit6, u->RzDBEdit8, u->RzDBEdit9,
+                          u->RzDBEdit10, u->RzDBEdit14, u->RzDBEdit3, u->RzDBEdit4, u->RzDBEdit13})
+        teclas_->enterAvanca(e).voltaCom(e, true, false);
+    teclas_->enterExecuta(u->RzDBEdit11, [this] { btGravaClick(); }).voltaCom(u->RzDBEdit11, true, false);
+    teclas_->enterAvanca(u->RzDBLookupComboBox1)
+        .voltaCom(u->RzDBLookupComboBox1, false, true)
+        .f2(u->RzDBLookupComboBox1, [this] { pesquisaMunicipio(); });
+    u->RzDBEdit1->installEventFilter(this);
+    u->RzDBEdit7->installEventFilter(this);
+
+    BarraCadastro *barra = u->ToolBar1;
+    barra->configura(true, true);
+    const auto liga = [this](QToolButton *b, void (TfrmClientes::*acao)()) {
+        connect(b, &QToolButton::clicked, this, [this, acao] { ui::guarded([this, acao] { (this->*acao)(); }); });
+    };
+    liga(barra->btNovo, &TfrmClientes::btNovoClick);
+    liga(barra->btAltera, &TfrmClientes::btAlteraClick);
+    liga(barra->btExclui, &TfrmClientes::btExcluiClick);
+    liga(barra->btGrava, &TfrmClientes::btGravaClick);
+    liga(barra->btCancela, &TfrmClientes::btCancelaClick);
+    liga(barra->btPesquisa, &TfrmClientes::btPesquisaClick);
+    liga(barra->btImprime, &TfrmClientes::btVisualizaClick);
+    connect(barra->btFechar, &QToolButton::clicked, this, &QWidget::close);
+    u->RzShapeButton1->setIcon(icones::imBotaoAtivado(icones::Email));
+    u->RzShapeButton1->setIconSize(QSize(20, 20));
+    connect(u->RzShapeButton1, &QToolButton::clicked, this, [this] { ui::guarded([this] { RzShapeButton1Click(); }); });
+
+    ui::guarded([this] {
+        Dados->qrPesqCidades.open();
+        qrClientes.open();
+    });
+    barra->liga(&qrClientes, u->Panel2);
+    for (auto sinal : {&db::Query::stateChanged, &db::Query::afterScroll, &db::Query::afterPost, &db::Query::afterCancel,
+                       &db::Query::afterDelete})
+        connect(&qrClientes, sinal, this, &TfrmClientes::atualizaBotoes);
+    atualizaBotoes();
+}
+
+TfrmClientes::~TfrmClientes() = default;
+
+// The shared rules, and the services that are not plugged in yet stay off.
+void TfrmClientes::atualizaBotoes()
+{
+    ui_->ToolBar1->atualiza();
+    if (!imprimeRelacao)
+        ui_->ToolBar1->btImprime->setEnabled(false);
+    ui_->RzShapeButton1->setEnabled(static_cast<bool>(enviaEmail));
+}
+
+void TfrmClientes::btNovoClick()
+{
+    qrClientes.append();
+    qrSequencial.open();
+    qrClientes.field(QStringLiteral("Cliente_ID")).setValue(qrSequencial.field(QStringLiteral("UltCodigo")).asInteger());
+    qrSequencial.close();
+    ui_->RzDBEdit12->setFocus();
+}
+
+void TfrmClientes::btAlteraClick()
+{
+    qrClientes.edit();
+    ui_->RzDBEdit12->setFocus();
+}
+
+void TfrmClientes::btExcluiClick()
+{
+    const ui::Message pergunta{QStringLiteral("Exclusão de Clientes"),
+                               QStringLiteral("Confirma exclusão de ") + ui_->RzDBEdit2->text() + QStringLiteral("?"),
+                               ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No, true};
+    if (ui::messages().show(pergunta) == ui::Answer::Yes)
+        qrClientes.remove();
+}
+
+void TfrmClientes::btGravaClick()
+{
+    if (ui_->RzDBEdit12->text().isEmpty()) {
+        ui::inform(QStringLiteral("Atenção"), QStringLiteral("É necesário cadastrar a razão social!"), ui::Icon::Information);
+        ui_->RzDBEdit12->setFocus();
+        return;
+    }
+    if (!documento_->verifica() && !ui_->RzDBEdit3->text().isEmpty())
+        return;
+    ui_->RzDBEdit1->grava();
+    if (qrClientes.field(QStringLiteral("Municipio_ID")).isNull()) {
+        ui::inform(QStringLiteral("Atenção"), QStringLiteral("Selecione a cidade do cliente!"), ui::Icon::Information);
+        return;
+    }
+    qrClientes.post();
+}
+
+void TfrmClientes::btCancelaClick()
+{
+    qrClientes.cancel();
+}
+
+void TfrmClientes::btPesquisaClick()
+{
+    frmPrincipal->AbreTela(frmPesqCli, true);
+    if (!frmPrincipal->RetornoPesq.isEmpty())
+        qrClientes.locate(QStringLiteral("Cliente_ID"), frmPrincipal->RetornoPesq.toLongLong());
+}
+
+void TfrmClientes::btVisualizaClick()
+{
+    if (imprimeRelacao)
+        imprimeRelacao(qrClientes);
+}
+
+void TfrmClientes::RzShapeButton1Click()
+{
+    if (enviaEmail)
+        enviaEmail(ui_->RzDBEdit11->text());
+}
+
+// A code typed into a new record, or changed in an existing one, must be free.
+void TfrmClientes::RzDBEdit1Exit()
+{
+    if (!qrClientes.isEditing())
+        return;
+    ui::DbEdit *codigo = ui_->RzDBEdit1;
+    codigo->grava();
+    const db::Field &campo = qrClientes.field(QStringLiteral("Cliente_ID"));
+    if (qrClientes.state() == db::Query::State::Edit && campo.value().stored() == campo.oldValue().stored())
+        return;
+    if (campo.isNull())
+        return;
+    qrChecaCodigo.close();
+    qrChecaCodigo.setParam(QStringLiteral("Cliente"), campo.asInteger());
+    qrChecaCodigo.open();
+    const bool existe = !qrChecaCodigo.isEmpty();
+    qrChecaCodigo.close();
+    if (existe) {
+        ui::inform(QStringLiteral("Atenção"), QStringLiteral("Já existe um cliente com este código"), ui::Icon::Warning);
+        codigo->clear();
+        qrClientes.field(QStringLiteral("Cliente_ID")).clear();
+        codigo->setFocus();
+    }
+}
+
+// Every time the postal code is left, the address is filled from the postal-code service.
+void TfrmClientes::RzDBEdit7Exit()
+{
+    if (!BuscaCEP || !qrClientes.isEditing())
+        return;
+    ui_->RzDBEdit7->grava();
+    db::BusyScope ocupado;
+    const EnderecoCEP resposta = BuscaCEP(qrClientes.field(QStringLiteral("CEP")).asString());
+    qrClientes.field(QStringLiteral("Endereco")).setValue(resposta.endereco.left(50));
+    qrClientes.field(QStringLiteral("Bairro")).setValue(resposta.bairro.left(30));
+    db::Query municipio(&Dados->Conexao);
+    municipio.setSql({QStringLiteral("SELECT Municipio_ID FROM Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"),
+                      QStringLiteral("WHERE M.Nome = :cidade AND U.Sigla = :uf")});
+    municipio.setParam(QStringLiteral("cidade"), resposta.cidade);
+    municipio.setParam(QStringLiteral("uf"), resposta.uf);
+    municipio.open();
+    qrClientes.field(QStringLiteral("Municipio_ID")).setValue(municipio.isEmpty() ? 0 : municipio.field(0).asInteger());
+}
+
+void TfrmClientes::pesquisaMunicipio()
+{
+    const QString escolhido = frmPrincipal->Pesquisa(
+        QStringLiteral("Pesquisa de Cidades"), QStringLiteral("Município"),
+        QStringLiteral("M.Municipio_ID, (M.Nome || ' - ' || U.Sigla) AS Nome"),
+        QStringLiteral(" Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"), QStringLiteral("M.Nome COLLATE PTBR, U.Sigla"),
+        QStringLiteral("Municipio_ID"), QStringLiteral("M.Nome"), QStringLiteral("LIKE"), 430, 253, false);
+    if (escolhido.toLongLong() != 0 && qrClientes.isEditing())
+        qrClientes.field(QStringLiteral("Municipio_ID")).setValue(escolhido.toLongLong());
+}
+
+// Other windows see a stored or deleted client at once.
+void TfrmClientes::atualizaListaDeClientes()
+{
+    if (Dados->qrPesqClientes.isOpen())
+        Dados->qrPesqClientes.refresh();
+}
+
+bool TfrmClientes::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        if (saidaDoUsuario(static_cast<QFocusEvent *>(event))) {
+            if (watched == ui_->RzDBEdit1)
+                ui::guarded([this] { RzDBEdit1Exit(); });
+            else if (watched == ui_->RzDBEdit7)
+                ui::guarded([this] { RzDBEdit7Exit(); });
+        }
+    }
+    return TelaFilha::eventFilter(watched, event);
+}
+
+void TfrmClientes::closeEvent(QCloseEvent *event)
+{
+    if (qrClientes.isEditing()) {
+        ui::inform(QStringLiteral("Atenção"), QStringLiteral("É necessário salvar o cadastro antes de fechar!!"), ui::Icon::Warning);
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+} // namespace zeltra

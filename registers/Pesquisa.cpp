@@ -1,0 +1,136 @@
+#include "Pesquisa.h"
+#include "ui_Pesquisa.h"
+
+#include "dmDados.h"
+#include "db/Collation.h"
+#include "db/QueryModel.h"
+#include "ui/Messages.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QVBoxLayout>
+#include <QKeyEvent>
+#include <QScreen>
+
+namespace zeltra {
+
+QString padraoDePrefixo(const QString &digitado)
+{
+    QString padrao;
+    for (QChar c : db::foldAccentsAndCase(digitado)) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            padrao += QLatin1Char('\\');
+        padrao += c;
+    }
+    return padrao + QLatin1Char('%');
+}
+
+TfrmPesquisa::TfrmPesquisa(const TfrmPrincipal::ParametrosPesquisa &p, QWidget *parent)
+    : QDialog(parent), qrProcura(&Dados->Conexao), ui_(std::make_unique<Ui::TfrmPesquisa>())
+{
+    ui_->setupUi(this);
+    setWindowTitle(p.caption);
+    ui_->Label1->setText(p.titulo);
+    CampoRetorno = p.campoRetorno;
+    CampoPesquisa = p.campoPesquisa;
+    Campos = p.campos;
+    Tabela = p.tabela;
+    Ordem = p.ordem;
+    Tipo = p.tipo;
+    Visivel = p.visivel;
+
+    // The outer size the caller asked for; the list fills what the top panel leaves.
+    resize(p.largura, p.altura);
+    ui_->Panel1->setFixedHeight(57);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ui_->Panel1);
+    layout->addWidget(ui_->DBGrid1);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    QFont lista = ui_->DBGrid1->font();
+    lista.setBold(true);
+    ui_->DBGrid1->setFont(lista);
+    ui_->DBGrid1->setProperty("papel", QStringLiteral("campo"));
+    ui_->DBGrid1->horizontalHeader()->setProperty("papel", QStringLiteral("rotulo"));
+    ui_->DBGrid1->liga(&qrProcura);
+    ui_->DBGrid1->installEventFilter(this);
+    ui_->Edit1->installEventFilter(this);
+
+    connect(ui_->Edit1, &QLineEdit::textChanged, this, [this] { ui::guarded([this] { Edit1Change(); }); });
+    connect(ui_->btOk, &QPushButton::clicked, this, &TfrmPesquisa::escolhe);
+    connect(ui_->DBGrid1, &ui::DbGrid::escolhido, this, &TfrmPesquisa::escolhe);
+
+    qrProcura.setSql({QStringLiteral("SELECT ") + Campos, QStringLiteral("FROM ") + Tabela,
+                      QStringLiteral("ORDER BY ") + Ordem});
+    qrProcura.open();
+    mostraColunas();
+}
+
+TfrmPesquisa::~TfrmPesquisa() = default;
+
+void TfrmPesquisa::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ui_->Edit1->setFocus();
+}
+
+void TfrmPesquisa::mostraColunas()
+{
+    ui_->DBGrid1->setColumnHidden(0, !Visivel);
+    ui_->DBGrid1->horizontalHeader()->setStretchLastSection(true);
+}
+
+// The typed text enters the statement only as a bound parameter.
+void TfrmPesquisa::Edit1Change()
+{
+    QStringList sql{QStringLiteral("SELECT ") + Campos, QStringLiteral("FROM ") + Tabela};
+    const QString digitado = ui_->Edit1->text();
+    if (!digitado.isEmpty())
+        sql << QStringLiteral("WHERE semacento(%1) %2 :prefixo ESCAPE '\\'").arg(CampoPesquisa, Tipo);
+    sql << QStringLiteral("ORDER BY ") + Ordem;
+    qrProcura.setSql(sql);
+    qrProcura.setParam(QStringLiteral("prefixo"), padraoDePrefixo(digitado));
+    qrProcura.open();
+    mostraColunas();
+}
+
+void TfrmPesquisa::escolhe()
+{
+    accept();
+}
+
+QString TfrmPesquisa::resultado() const
+{
+    if (result() != QDialog::Accepted || !qrProcura.isOpen() || qrProcura.currentRow() < 0)
+        return QStringLiteral("0");
+    const QString valor = qrProcura.field(CampoRetorno).asString();
+    return valor.isEmpty() ? QStringLiteral("0") : valor;
+}
+
+bool TfrmPesquisa::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *tecla = static_cast<QKeyEvent *>(event);
+        if (watched == ui_->Edit1 && (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter)) {
+            escolhe();
+            return true;
+        }
+        if (tecla->key() == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+QString abrePesquisa(const TfrmPrincipal::ParametrosPesquisa &parametros)
+{
+    TfrmPesquisa janela(parametros, frmPrincipal);
+    janela.exec();
+    return janela.resultado();
+}
+
+} // namespace zeltra

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Principal.h"
+#include "db/Query.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TfrmPesquisa;
+}
+
+namespace zeltra {
+
+// The quick lookup: a pick list over the caller's table, narrowed at every keystroke to the
+// rows whose search column starts with the typed text (letter case and accents aside).
+class TfrmPesquisa : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmPesquisa(const TfrmPrincipal::ParametrosPesquisa &parametros, QWidget *parent = nullptr);
+    ~TfrmPesquisa() override;
+
+    Ui::TfrmPesquisa *ui() const { return ui_.get(); }
+    db::Query qrProcura;
+
+    // The chosen row's return column, "0" when the window closed without a choice or the list is empty.
+    QString resultado() const;
+
+    QString CampoRetorno, CampoPesquisa, Campos, Tabela, Ordem, Tipo;
+    bool Visivel = false;
+
+    void Edit1Change();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void escolhe();
+    void mostraColunas();
+    std::unique_ptr<Ui::TfrmPesquisa> ui_;
+};
+
+// Opens the quick lookup modally and returns its result (what TfrmPrincipal::Pesquisa runs).
+QString abrePesquisa(const TfrmPrincipal::ParametrosPesquisa &parametros);
+
+// The text typed into a LIKE pattern, its own "%", "_" and "\" matched literally (escape "\").
+QString padraoDePrefixo(const QString &digitado);
+
+} // namespace zeltra

@@ -1,0 +1,128 @@
+#include "Teclas.h"
+
+#include "ui/Messages.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QKeyEvent>
+
+namespace zeltra {
+namespace {
+
+bool podeReceberFoco(const QWidget *w)
+{
+    return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+}
+
+// A combo box whose list is dropped down keeps Enter for picking the highlighted entry.
+bool listaAberta(const QObject *campo)
+{
+    const auto *combo = qobject_cast<const QComboBox *>(campo);
+    return combo && combo->view() && combo->view()->isVisible();
+}
+
+} // namespace
+
+void focaProximo(QWidget *atual)
+{
+    for (QWidget *w = atual->nextInFocusChain(); w && w != atual; w = w->nextInFocusChain()) {
+        if (podeReceberFoco(w) && w->window() == atual->window()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void focaAnterior(QWidget *atual)
+{
+    for (QWidget *w = atual->previousInFocusChain(); w && w != atual; w = w->previousInFocusChain()) {
+        if (podeReceberFoco(w) && w->window() == atual->window()) {
+            w->setFocus(Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+Teclas::Regras &Teclas::regras(QWidget *campo)
+{
+    if (!regras_.contains(campo))
+        campo->installEventFilter(this);
+    return regras_[campo];
+}
+
+Teclas &Teclas::enterAvanca(QWidget *campo)
+{
+    regras(campo).enterAvanca = true;
+    return *this;
+}
+
+Teclas &Teclas::enterExecuta(QWidget *campo, std::function<void()> acao)
+{
+    regras(campo).enter = std::move(acao);
+    return *this;
+}
+
+Teclas &Teclas::voltaCom(QWidget *campo, bool setaParaCima, bool setaParaEsquerda)
+{
+    Regras &r = regras(campo);
+    r.cima = setaParaCima;
+    r.esquerda = setaParaEsquerda;
+    return *this;
+}
+
+Teclas &Teclas::f2(QWidget *campo, std::function<void()> pesquisa)
+{
+    regras(campo).f2 = std::move(pesquisa);
+    return *this;
+}
+
+bool Teclas::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const auto it = regras_.constFind(watched);
+    if (it == regras_.constEnd())
+        return false;
+    const Regras &r = *it;
+    auto *campo = static_cast<QWidget *>(watched);
+    const auto *tecla = static_cast<QKeyEvent *>(event);
+    const bool semModificador = !(tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
+    switch (tecla->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!semModificador || listaAberta(watched))
+            return false;
+        if (r.enter) {
+            ui::guarded(r.enter);
+            return true;
+        }
+        if (r.enterAvanca) {
+            focaProximo(campo);
+            return true;
+        }
+        return false;
+    // The key goes on to the control it was pressed in, except a list, whose value it would change.
+    case Qt::Key_Up:
+        if (r.cima && semModificador && !listaAberta(watched)) {
+            focaAnterior(campo);
+            return qobject_cast<QComboBox *>(campo) != nullptr;
+        }
+        return false;
+    case Qt::Key_Left:
+        if (r.esquerda && semModificador) {
+            focaAnterior(campo);
+            return qobject_cast<QComboBox *>(campo) != nullptr;
+        }
+        return false;
+    case Qt::Key_F2:
+        if (r.f2) {
+            ui::guarded(r.f2);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace zeltra

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QWidget>
+
+#include <functional>
+
+// The keyboard habits of the registers: Enter moves to the next field (or runs the group's
+// action), Up arrow (and in some fields Left arrow) moves back, F2 opens a search.
+namespace zeltra {
+
+// Moves the focus to the next or previous control that can take it, in tab order.
+void focaProximo(QWidget *atual);
+void focaAnterior(QWidget *atual);
+
+class Teclas : public QObject {
+    Q_OBJECT
+public:
+    explicit Teclas(QObject *parent = nullptr) : QObject(parent) {}
+
+    // Enter moves to the next control.
+    Teclas &enterAvanca(QWidget *campo);
+    // Enter runs the action (Save, for instance); the key is consumed.
+    Teclas &enterExecuta(QWidget *campo, std::function<void()> acao);
+    // Up arrow (and Left arrow too, when asked) moves to the previous control; the key is not consumed.
+    Teclas &voltaCom(QWidget *campo, bool setaParaCima, bool setaParaEsquerda);
+    // F2 runs the search.
+    Teclas &f2(QWidget *campo, std::function<void()> pesquisa);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Regras {
+        bool enterAvanca = false;
+        std::function<void()> enter;
+        bool cima = false;
+        bool esquerda = false;
+        std::function<void()> f2;
+    };
+    Regras &regras(QWidget *campo);
+    QHash<QObject *, Regras> regras_;
+};
+
+} // namespace zeltra

@@ -1,0 +1,245 @@
+#include "Programa.h"
+
+#include "BarraCadastro.h"
+#include "Clientes.h"
+#include "PesqCli.h"
+#include "Pesquisa.h"
+#include "ui_Clientes.h"
+#include "ui_PesqCli.h"
+#include "ui_Pesquisa.h"
+#include "ui_Principal.h"
+
+#include <QTest>
+
+using namespace zeltra;
+
+namespace {
+
+class ClientesTest : public Programa {
+protected:
+    void TearDown() override
+    {
+        TfrmClientes::BuscaCEP = nullptr;
+        Programa::TearDown();
+    }
+    TfrmClientes *abre()
+    {
+        principal->ui()->Clientes1->trigger();
+        EXPECT_TRUE(frmClientes);
+        return frmClientes.data();
+    }
+    void clica(QToolButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
+    // A new client with a legal name and a municipality, ready to save.
+    void novoCliente(TfrmClientes *f, const QString &razao)
+    {
+        clica(f->ui()->ToolBar1->btNovo);
+        digita(f->ui()->RzDBEdit12, razao);
+        f->qrClientes.field(QStringLiteral("Municipio_ID")).setValue(5583);
+    }
+};
+
+} // namespace
+
+TEST_F(ClientesTest, ProposesTheNextCodeAfterTheHighest)
+{
+    TfrmClientes *f = abre();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Cadastro de Clientes/Avalistas"));
+    EXPECT_EQ(f->size(), QSize(639, 299));
+    clica(f->ui()->ToolBar1->btNovo);
+    EXPECT_EQ(f->ui()->RzDBEdit1->text(), QStringLiteral("1"));
+    EXPECT_EQ(QApplication::focusWidget(), f->ui()->RzDBEdit12);
+    clica(f->ui()->ToolBar1->btCancela);
+    exec(QStringLiteral("INSERT INTO Clientes (Cliente_ID, RazaoSocial) VALUES (1, 'A'), (2, 'B'), (7, 'C')"));
+    clica(f->ui()->ToolBar1->btNovo);
+    EXPECT_EQ(f->ui()->RzDBEdit1->text(), QStringLiteral("8"));
+}
+
+TEST_F(ClientesTest, ATakenCodeIsEmptied)
+{
+    exec(QStringLiteral("INSERT INTO Clientes (Cliente_ID, RazaoSocial, Municipio_ID) VALUES (1, 'Primeiro', 5583), (2, 'Segundo', 5583)"));
+    TfrmClientes *f = abre();
+    auto *u = f->ui();
+    clica(u->ToolBar1->btNovo);
+    u->RzDBEdit1->setFocus();
+    u->RzDBEdit1->selectAll();
+    QTest::keyClicks(u->RzDBEdit1, QStringLiteral("2"));
+    QTest::keyClick(u->RzDBEdit1, Qt::Key_Return);
+    EXPECT_EQ(messages.texts(), QStringList{"Já existe um cliente com este código"});
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Atenção"));
+    EXPECT_EQ(messages.last().icon, ui::Icon::Warning);
+    EXPECT_EQ(u->RzDBEdit1->text(), QString());
+    EXPECT_TRUE(f->qrClientes.field(QStringLiteral("Cliente_ID")).isNull());
+    EXPECT_EQ(QApplication::focusWidget(), u->RzDBEdit1);
+    clica(u->ToolBar1->btCancela);
+
+    // Changing an existing client's code to its own value checks nothing.
+    messages.shown.clear();
+    clica(u->ToolBar1->btAltera);
+    u->RzDBEdit1->setFocus();
+    QTest::keyClick(u->RzDBEdit1, Qt::Key_Return);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(ClientesTest, SaveChecksLegalNameThenTaxIdThenMunicipality)
+{
+    TfrmClientes *f = abre();
+    auto *u = f->ui();
+    clica(u->ToolBar1->btNovo);
+    u->RzDBEdit3->setText(QStringLiteral("123"));
+    clica(u->ToolBar1->btGrava);
+    EXPECT_EQ(messages.texts(), QStringList{"É necesário cadastrar a razão social!"});
+    EXPECT_EQ(messages.last().icon, ui::Icon::Information);
+    EXPECT_EQ(QApplication::focusWidget(), u->RzDBEdit12);
+
+    digita(u->RzDBEdit12, QStringLiteral("Maria Souza"));
+    clica(u->ToolBar1->btGrava);
+    EXPECT_EQ(messages.texts().last(), QStringLiteral("O número digitado não é CNPJ nem CPF!"));
+    EXPECT_EQ(messages.shown.size(), 2);
+
+    u->RzDBEdit3->clear();
+    clica(u->ToolBar1->btGrava);
+    EXPECT_EQ(messages.texts().last(), QStringLiteral("Selecione a cidade do cliente!"));
+    EXPECT_EQ(messages.shown.size(), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Clientes")), 0);
+
+    f->qrClientes.field(QStringLiteral("Municipio_ID")).setValue(5583);
+    u->RzDBEdit3->setText(QStringLiteral("123.456.789-09"));
+    clica(u->ToolBar1->btGrava);
+    EXPECT_EQ(messages.shown.size(), 3);
+    EXPECT_EQ(dados->Conexao.scalar(QStringLiteral("SELECT CNPJ_CPF FROM Clientes")).toString(), QStringLiteral("123.456.789-09"));
+}
+
+TEST_F(ClientesTest, MasksStoreTheirLiteralsAndKeysMoveAsUsersExpect)
+{
+    TfrmClientes *f = abre();
+    auto *u = f->ui();
+    novoCliente(f, QStringLiteral("José da Silva"));
+    digita(u->RzDBEdit7, QStringLiteral("12345678"));
+    digita(u->RzDBEdit8, QStringLiteral("1134567890"));
+    digita(u->RzDBEdit14, QStringLiteral("11934567890"));
+    QTest::keyClick(u->RzDBEdit14, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), u->RzDBEdit10);
+    QTest::keyClick(u->RzDBEdit10, Qt::Key_Left);   // Left stays in the field
+    EXPECT_EQ(QApplication::focusWidget(), u->RzDBEdit10);
+    digita(u->RzDBMemo1, QStringLiteral("linha 1"));
+    QTest::keyClick(u->RzDBMemo1, Qt::Key_Return);
+    QTest::keyClicks(u->RzDBMemo1, QStringLiteral("linha 2"));
+    digita(u->RzDBEdit11, QStringLiteral("jose@exemplo.com.br"));
+    QTest::keyClick(u->RzDBEdit11, Qt::Key_Return);   // saves
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dados->Conexao.scalar(QStringLiteral("SELECT CEP || '|' || Fone1 || '|' || Celular || '|' || Observacoes FROM Clientes"))
+                  .toString(),
+              QStringLiteral("12345-678|(11) 3456-7890|(11) 93456-7890|linha 1\nlinha 2"));
+    EXPECT_EQ(f->qrClientes.state(), db::Query::State::Browse);
+}
+
+TEST_F(ClientesTest, TheRegisterRefusesToCloseWhileEditing)
+{
+    TfrmClientes *f = abre();
+    clica(f->ui()->ToolBar1->btNovo);
+    EXPECT_FALSE(f->ui()->ToolBar1->btFechar->isEnabled());
+    EXPECT_FALSE(f->parentWidget()->close());
+    EXPECT_EQ(messages.texts(), QStringList{"É necessário salvar o cadastro antes de fechar!!"});
+    EXPECT_TRUE(frmClientes);
+    clica(f->ui()->ToolBar1->btCancela);
+    EXPECT_TRUE(f->parentWidget()->close());
+}
+
+TEST_F(ClientesTest, PrintAndEmailWaitForTheirServices)
+{
+    exec(QStringLiteral("INSERT INTO Clientes (Cliente_ID, RazaoSocial) VALUES (1, 'A')"));
+    TfrmClientes *f = abre();
+    EXPECT_FALSE(f->ui()->ToolBar1->btImprime->isEnabled());
+    EXPECT_FALSE(f->ui()->RzShapeButton1->isEnabled());
+    EXPECT_TRUE(f->ui()->ToolBar1->btPesquisa->isEnabled());
+}
+
+TEST_F(ClientesTest, ThePostalCodeServiceFillsTheAddressAndAnUnknownCityIsZero)
+{
+    QStringList perguntados;
+    TfrmClientes::BuscaCEP = [&](const QString &cep) {
+        perguntados << cep;
+        if (cep == QStringLiteral("70000-000"))
+            return EnderecoCEP{QStringLiteral("Eixo Monumental"), QStringLiteral("Zona Cívico-Administrativa"),
+                               QStringLiteral("Brasília"), QStringLiteral("DF"), QString()};
+        return EnderecoCEP{QStringLiteral("Rua X"), QStringLiteral("Centro"), QStringLiteral("Cidade O'Neill"),
+                           QStringLiteral("ZZ"), QString()};
+    };
+    TfrmClientes *f = abre();
+    auto *u = f->ui();
+    clica(u->ToolBar1->btNovo);
+    digita(u->RzDBEdit12, QStringLiteral("Cliente de Brasília"));
+    digita(u->RzDBEdit7, QStringLiteral("70000000"));
+    QTest::keyClick(u->RzDBEdit7, Qt::Key_Return);
+    EXPECT_EQ(u->RzDBEdit5->text(), QStringLiteral("Eixo Monumental"));
+    EXPECT_EQ(f->qrClientes.field(QStringLiteral("Municipio_ID")).asInteger(), 5583);
+    EXPECT_EQ(u->RzDBLookupComboBox1->currentText(), QStringLiteral("Brasília - DF"));
+
+    u->RzDBEdit7->setFocus();
+    u->RzDBEdit7->setText(QStringLiteral("99999-999"));
+    QTest::keyClick(u->RzDBEdit7, Qt::Key_Tab);
+    EXPECT_EQ(f->qrClientes.field(QStringLiteral("Municipio_ID")).asInteger(), 0);
+    EXPECT_EQ(u->RzDBEdit6->text(), QStringLiteral("Centro"));
+    clica(u->ToolBar1->btGrava);   // a municipality of 0 is stored: only an empty one is refused
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT Municipio_ID FROM Clientes")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Clientes")), 1);
+
+    // Passing through the postal code of a stored client asks the service again.
+    clica(u->ToolBar1->btAltera);
+    u->RzDBEdit7->setFocus();
+    QTest::keyClick(u->RzDBEdit7, Qt::Key_Tab);
+    EXPECT_EQ(perguntados.size(), 3);
+}
+
+TEST_F(ClientesTest, F2FindsTheMunicipalityAndEscapeLeavesItAsItWas)
+{
+    TfrmClientes *f = abre();
+    auto *u = f->ui();
+    clica(u->ToolBar1->btNovo);
+    f->qrClientes.field(QStringLiteral("Municipio_ID")).setValue(5583);
+    testing_support::whenDialogShown<TfrmPesquisa>([](TfrmPesquisa *p) {
+        EXPECT_EQ(p->windowTitle(), QStringLiteral("Pesquisa de Cidades"));
+        QTest::keyClick(p->ui()->Edit1, Qt::Key_Escape);
+    });
+    f->pesquisaMunicipio();
+    EXPECT_EQ(f->qrClientes.field(QStringLiteral("Municipio_ID")).asInteger(), 5583);
+
+    testing_support::whenDialogShown<TfrmPesquisa>([](TfrmPesquisa *p) {
+        QTest::keyClicks(p->ui()->Edit1, QStringLiteral("sao paulo"));
+        QTest::keyClick(p->ui()->Edit1, Qt::Key_Return);
+    });
+    u->RzDBLookupComboBox1->setFocus();
+    QTest::keyClick(u->RzDBLookupComboBox1, Qt::Key_F2);
+    EXPECT_EQ(f->qrClientes.field(QStringLiteral("lkCidade")).asString(), QStringLiteral("São Paulo - SP"));
+}
+
+TEST_F(ClientesTest, DeletingADraweeDeletesItsTitles)
+{
+    exec(QStringLiteral("INSERT INTO Clientes (Cliente_ID, Fantasia, RazaoSocial) VALUES (1, 'Fantasia Um', 'Um')"));
+    exec(QStringLiteral("INSERT INTO Empresa (Empresa_ID, Fantasia) VALUES (1, 'E')"));
+    exec(QStringLiteral("INSERT INTO Duplicatas (Empresa_ID, Duplicata_ID, Cliente_ID) VALUES (1, 1, 1)"));
+    exec(QStringLiteral("INSERT INTO ItensDuplicata (Empresa_ID, Duplicata_ID, Parcela) VALUES (1, 1, 1)"));
+    TfrmClientes *f = abre();
+    messages.answer(ui::Answer::Yes);
+    clica(f->ui()->ToolBar1->btExclui);
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Exclusão de Clientes"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("Confirma exclusão de Fantasia Um?"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Duplicatas")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ItensDuplicata")), 0);
+}
+
+TEST_F(ClientesTest, SearchMovesToTheChosenClient)
+{
+    exec(QStringLiteral("INSERT INTO Clientes (Cliente_ID, Fantasia, RazaoSocial) VALUES (1, 'Alfa', 'Alfa Ltda'), "
+                        "(2, 'Beta', 'Beta SA'), (3, 'Gama', 'Gama ME')"));
+    TfrmClientes *f = abre();
+    testing_support::whenDialogShown<TfrmPesqCli>([](TfrmPesqCli *p) {
+        QTest::keyClicks(p->ui()->edFantasia, QStringLiteral("bet"));
+        p->ui()->DBGrid1->setFocus();
+        QTest::keyClick(p->ui()->DBGrid1, Qt::Key_Return);
+    });
+    clica(f->ui()->ToolBar1->btPesquisa);
+    EXPECT_EQ(principal->RetornoPesq, QStringLiteral("2"));
+    EXPECT_EQ(f->ui()->RzDBEdit12->text(), QStringLiteral("Beta SA"));
+}

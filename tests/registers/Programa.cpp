@@ -1,0 +1,55 @@
+#include "Programa.h"
+
+#include "Janelas.h"
+#include "ui_Principal.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QTest>
+
+using namespace zeltra;
+
+void Programa::SetUp()
+{
+    QDir(pasta.path()).mkdir(QStringLiteral("Dados"));
+    testing_support::copySuppliedDatabase(pasta.filePath(QStringLiteral("Dados")));
+    TDados::Ambiente ambiente;
+    ambiente.executavel = pasta.filePath(QStringLiteral("zeltra"));
+    ambiente.instalacao = InstallationSettings::load();
+    dados = std::make_unique<TDados>(ambiente);
+    dados->DataModuleCreate();
+    principal = std::make_unique<TfrmPrincipal>(dados->Versao, pasta.path(), dados->ArquivoConf());
+    registraJanelas(*principal);
+    testing_support::showActive(*principal);
+}
+
+void Programa::TearDown()
+{
+    principal.reset();
+    dados.reset();
+}
+
+int Programa::count(const QString &sql)
+{
+    return dados->Conexao.scalar(sql).toInt();
+}
+
+void Programa::exec(const QString &sql)
+{
+    dados->Conexao.execute(sql);
+}
+
+void digita(QWidget *campo, const QString &texto)
+{
+    campo->setFocus();
+    for (QChar c : texto) {
+        // Letters outside ASCII go as text, the way a keyboard layout delivers them.
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(campo, c.toLatin1());
+        } else {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(campo, &press);
+        }
+    }
+}
