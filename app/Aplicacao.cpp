@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
@@ -37,6 +38,7 @@ void preparaAplicacao(QApplication &app)
     app.setApplicationName(QStringLiteral("Zeltra"));
     app.setApplicationDisplayName(QStringLiteral("Zeltra"));
     app.setProperty("helpFile", QStringLiteral("Help.hlp"));
+    app.setWindowIcon(QIcon(imagens::fundo()));
     // Dates, numbers and the standard dialogs in Brazilian Portuguese whatever the machine's locale.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     auto *qtPortugues = new QTranslator(&app);

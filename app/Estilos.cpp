@@ -138,6 +138,8 @@ QString folhaDosPapeis(const Papeis &p)
     return QStringLiteral("QLabel[papel=\"rotulo\"] { color: %1; font-weight: bold; }\n"
                           "QLineEdit[papel=\"campo\"], QComboBox[papel=\"campo\"], QPlainTextEdit[papel=\"campo\"],"
                           " QSpinBox[papel=\"campo\"], QDateEdit[papel=\"campo\"] { color: %2; font-weight: bold; }\n"
+                          "QAbstractItemView[papel=\"campo\"] { color: %2; font-weight: bold; }\n"
+                          "QHeaderView[papel=\"rotulo\"] { color: %1; font-weight: bold; }\n"
                           "[papel=\"destaque\"] { color: %3; font-weight: bold; }\n"
                           "QLabel[papel=\"relogio\"] { color: %4; font-family: Tahoma, sans-serif; }\n")
         .arg(p.rotulo, p.campo, p.destaque, p.relogio);

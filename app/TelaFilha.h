@@ -10,7 +10,15 @@ namespace zeltra {
 class TelaFilha : public QWidget {
     Q_OBJECT
 public:
-    explicit TelaFilha(QWidget *parent = nullptr) : QWidget(parent) {}
+    explicit TelaFilha(QWidget *parent = nullptr) : QWidget(parent) { usaFonteDeFormulario(this); }
+
+    // The forms are laid out in pixels for an 8-point font; a larger one would not fit their fields.
+    static void usaFonteDeFormulario(QWidget *janela)
+    {
+        QFont fonte = janela->font();
+        fonte.setPointSizeF(8);
+        janela->setFont(fonte);
+    }
 };
 
 } // namespace zeltra

@@ -74,7 +74,9 @@ QToolButton *BarraCadastro::botao(const QString &texto, int figura, bool pequeno
         b->setIconSize(QSize(16, 16));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     } else {
-        b->setFixedSize(49, 52);
+        // 49 wide, or as wide as its caption needs.
+        b->setFixedHeight(52);
+        b->setMinimumWidth(49);
         b->setIconSize(QSize(28, 28));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         QFont f = b->font();

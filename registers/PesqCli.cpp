@@ -5,6 +5,7 @@
 #include "Pesquisa.h"
 #include "Principal.h"
 #include "Teclas.h"
+#include "TelaFilha.h"
 #include "dmDados.h"
 #include "db/QueryModel.h"
 #include "ui/Messages.h"
@@ -20,6 +21,7 @@ TfrmPesqCli::TfrmPesqCli(QWidget *parent)
     : QDialog(parent), qrPesquisa(&Dados->Conexao), ui_(std::make_unique<Ui::TfrmPesqCli>())
 {
     ui_->setupUi(this);
+    TelaFilha::usaFonteDeFormulario(this);
     setFixedSize(size());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);

@@ -1,6 +1,7 @@
 #include "Pesquisa.h"
 #include "ui_Pesquisa.h"
 
+#include "TelaFilha.h"
 #include "dmDados.h"
 #include "db/Collation.h"
 #include "db/QueryModel.h"
@@ -29,6 +30,7 @@ TfrmPesquisa::TfrmPesquisa(const TfrmPrincipal::ParametrosPesquisa &p, QWidget *
     : QDialog(parent), qrProcura(&Dados->Conexao), ui_(std::make_unique<Ui::TfrmPesquisa>())
 {
     ui_->setupUi(this);
+    TelaFilha::usaFonteDeFormulario(this);
     setWindowTitle(p.caption);
     ui_->Label1->setText(p.titulo);
     CampoRetorno = p.campoRetorno;

@@ -221,7 +221,10 @@ void DbLookupCombo::escolhe(int linha)
 void DbLookupCombo::focusInEvent(QFocusEvent *event)
 {
     QComboBox::focusInEvent(event);
-    if (abreAoEntrar_ && isEnabled())
+    // Entering the list drops it down; coming back from the list itself or from another
+    // window does not.
+    const bool entrando = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+    if (abreAoEntrar_ && entrando && isEnabled())
         QTimer::singleShot(0, this, [this] {
             if (hasFocus())
                 showPopup();

@@ -1,0 +1,187 @@
+// The registers with 100,000 clients: opening the client register, moving to its last record,
+// one keystroke in the client search and in the municipality lookup, each beside the bare SQL
+// statement it runs. Prints the median of several runs, in milliseconds.
+//   QT_QPA_PLATFORM=offscreen build/bin/bench_registros [CLIENTES] [RODADAS]
+#include "BarraCadastro.h"
+#include "Clientes.h"
+#include "Janelas.h"
+#include "PesqCli.h"
+#include "Pesquisa.h"
+#include "Principal.h"
+#include "db/Statement.h"
+#include "dmDados.h"
+#include "ui_Clientes.h"
+#include "ui_PesqCli.h"
+#include "ui_Principal.h"
+#include "ui_Pesquisa.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace zeltra;
+
+namespace {
+
+double mediana(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+double mede(int rodadas, const std::function<void()> &preparo, const std::function<void()> &acao)
+{
+    QList<double> tempos;
+    for (int i = 0; i < rodadas; ++i) {
+        preparo();
+        QElapsedTimer t;
+        t.start();
+        acao();
+        QCoreApplication::processEvents();
+        tempos << t.nsecsElapsed() / 1e6;
+    }
+    return mediana(tempos);
+}
+
+// The bare statement: prepared, bound and stepped for the first rows (as a grid shows them) or all.
+double sqlPuro(db::Connection &c, const QString &sql, const db::Params &params, int linhas, int rodadas)
+{
+    QList<double> tempos;
+    for (int i = 0; i < rodadas; ++i) {
+        QElapsedTimer t;
+        t.start();
+        db::Statement s(c.handle(), sql);
+        s.bind(params);
+        for (int n = 0; (linhas < 0 || n < linhas) && s.step(); ++n) {
+            for (int col = 0; col < s.columnCount(); ++col)
+                s.column(col);
+        }
+        tempos << t.nsecsElapsed() / 1e6;
+    }
+    return mediana(tempos);
+}
+
+void geraClientes(db::Connection &c, int quantidade)
+{
+    const QStringList nomes = {"José", "Maria", "João", "Ana", "Antônio", "Francisca", "Carlos", "Paulo", "Lúcia", "Pedro",
+                               "Sebastião", "Márcia", "Luís", "Raimundo", "Cecília", "Fábio", "Sérgio", "Célia"};
+    const QStringList sobrenomes = {"Silva", "Santos", "Oliveira", "Souza", "Lima", "Pereira", "Ferreira", "Costa",
+                                    "Rodrigues", "Almeida", "Nascimento", "Araújo", "Gonçalves", "Conceição"};
+    const QStringList ramos = {"Padaria", "Mercado", "Farmácia", "Loja", "Oficina", "Açougue", "Papelaria", "Bazar"};
+    QRandomGenerator r(2026);
+    c.startTransaction();
+    db::Statement ins(c.handle(), QStringLiteral(
+        "INSERT INTO Clientes (Cliente_ID, Fantasia, RazaoSocial, Endereco, Bairro, Municipio_ID, CEP, CNPJ_CPF, Fone1, email) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (int i = 1; i <= quantidade; ++i) {
+        const QString pessoa = nomes[r.bounded(nomes.size())] + QLatin1Char(' ') + sobrenomes[r.bounded(sobrenomes.size())];
+        const QVariant valores[] = {i, ramos[r.bounded(ramos.size())] + QLatin1Char(' ') + pessoa.section(QLatin1Char(' '), 1),
+                                    pessoa + QStringLiteral(" Ltda"), QStringLiteral("Rua %1, %2").arg(r.bounded(500)).arg(r.bounded(2000)),
+                                    QStringLiteral("Centro"), static_cast<int>(13 + r.bounded(5571)),
+                                    QStringLiteral("%1-%2").arg(r.bounded(10000, 99999)).arg(r.bounded(100, 999)),
+                                    QStringLiteral("%1.%2.%3-%4").arg(r.bounded(100, 999)).arg(r.bounded(100, 999)).arg(r.bounded(100, 999)).arg(r.bounded(10, 99)),
+                                    QStringLiteral("(%1) %2-%3").arg(r.bounded(11, 99)).arg(r.bounded(2000, 9999)).arg(r.bounded(1000, 9999)),
+                                    QStringLiteral("cliente%1@exemplo.com.br").arg(i)};
+        for (int p = 0; p < 10; ++p)
+            ins.bindAt(p + 1, valores[p]);
+        ins.step();
+        ins.reset();
+    }
+    c.commit();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int quantidade = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
+    const int rodadas = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 7;
+
+    QTemporaryDir pasta;
+    QDir(pasta.path()).mkdir(QStringLiteral("Dados"));
+    QFile::copy(QStringLiteral(ZELTRA_SUPPLIED_DB), pasta.filePath(QStringLiteral("Dados/Dados.mdb")));
+    qputenv("ZELTRA_SETTINGS", pasta.filePath(QStringLiteral("instalacao.ini")).toUtf8());
+    TDados::Ambiente ambiente;
+    ambiente.executavel = pasta.filePath(QStringLiteral("zeltra"));
+    ambiente.instalacao = InstallationSettings::load();
+    TDados dados(ambiente);
+    dados.DataModuleCreate();
+    QElapsedTimer gerar;
+    gerar.start();
+    geraClientes(dados.Conexao, quantidade);
+    std::printf("%d clientes gerados em %.0f ms\n\n", quantidade, gerar.elapsed() * 1.0);
+
+    TfrmPrincipal principal(dados.Versao, pasta.path(), dados.ArquivoConf());
+    registraJanelas(principal);
+    principal.show();
+
+    std::printf("%-58s %10s %10s\n", "operação (mediana de rodadas, ms)", "janela", "SQL puro");
+    auto linha = [](const char *nome, double janela, double sql) { std::printf("%-58s %10.1f %10.1f\n", nome, janela, sql); };
+
+    // Opening the client register: its queries open and its first record shows.
+    const double abrir = mede(rodadas, [&] {
+        if (frmClientes) {
+            delete frmClientes->parentWidget();
+            QCoreApplication::processEvents();
+        }
+        dados.qrPesqCidades.close();
+    }, [&] { principal.ui()->Clientes1->trigger(); });
+    linha("abrir o cadastro de clientes", abrir,
+          sqlPuro(dados.Conexao, QStringLiteral("SELECT * FROM Clientes ORDER BY Cliente_ID"), {}, 1, rodadas));
+
+    // Moving to the last record reads every client.
+    const double ultimo = mede(rodadas, [&] {
+        frmClientes->qrClientes.close();
+        frmClientes->qrClientes.open();
+    }, [&] { QTest::mouseClick(frmClientes->ui()->ToolBar1->btUltimo, Qt::LeftButton); });
+    linha("ir ao último cliente (lê todos)", ultimo,
+          sqlPuro(dados.Conexao, QStringLiteral("SELECT * FROM Clientes ORDER BY Cliente_ID"), {}, -1, rodadas));
+
+    // One keystroke in the client search: the trade name narrowed by one more letter.
+    TfrmPesqCli pesquisa;
+    pesquisa.show();
+    for (const char *prefixo : {"p", "padaria s", "zz"}) {
+        const QString texto = QString::fromLatin1(prefixo);
+        const double tecla = mede(rodadas, [&] { pesquisa.ui()->edFantasia->setText(texto.chopped(1)); },
+                                  [&] { QTest::keyClick(pesquisa.ui()->edFantasia, texto.back().toLatin1()); });
+        const double bare = sqlPuro(dados.Conexao,
+                                    QStringLiteral("SELECT * FROM Clientes WHERE Cliente_ID IS NOT NULL AND semacento(Fantasia) "
+                                                   "LIKE :p ESCAPE '\\'"),
+                                    {{QStringLiteral("p"), padraoDePrefixo(texto)}}, 30, rodadas);
+        linha(qPrintable(QStringLiteral("tecla na pesquisa de clientes: Fantasia \"%1\"").arg(texto)), tecla, bare);
+    }
+
+    // One keystroke in the municipality lookup.
+    TfrmPrincipal::ParametrosPesquisa cidades{QStringLiteral("Pesquisa de Cidades"), QStringLiteral("Município"),
+                                              QStringLiteral("M.Municipio_ID, (M.Nome || ' - ' || U.Sigla) AS Nome"),
+                                              QStringLiteral(" Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"),
+                                              QStringLiteral("M.Nome COLLATE PTBR, U.Sigla"), QStringLiteral("Municipio_ID"),
+                                              QStringLiteral("M.Nome"), QStringLiteral("LIKE"), 430, 253, false};
+    TfrmPesquisa lookup(cidades);
+    lookup.show();
+    for (const char *prefixo : {"s", "sao j"}) {
+        const QString texto = QString::fromLatin1(prefixo);
+        const double tecla = mede(rodadas, [&] { lookup.ui()->Edit1->setText(texto.chopped(1)); },
+                                  [&] { QTest::keyClick(lookup.ui()->Edit1, texto.back().toLatin1()); });
+        const double bare = sqlPuro(dados.Conexao,
+                                    QStringLiteral("SELECT M.Municipio_ID, (M.Nome || ' - ' || U.Sigla) AS Nome FROM Municipios M "
+                                                   "LEFT JOIN UFs U ON M.UF_ID = U.UF_ID WHERE semacento(M.Nome) LIKE :p ESCAPE '\\' "
+                                                   "ORDER BY M.Nome COLLATE PTBR, U.Sigla"),
+                                    {{QStringLiteral("p"), padraoDePrefixo(texto)}}, 30, rodadas);
+        linha(qPrintable(QStringLiteral("tecla na pesquisa de cidades: \"%1\"").arg(texto)), tecla, bare);
+    }
+    return 0;
+}
