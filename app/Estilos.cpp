@@ -14,6 +14,9 @@
 #include <cmath>
 
 namespace zeltra {
+namespace estilos {
+double contraste(QColor a, QColor b);
+}
 namespace {
 
 enum class Acabamento { Classico, Plano, Brilho };
@@ -98,17 +101,11 @@ double luminancia(QColor c)
     return 0.2126 * canal(c.redF()) + 0.7152 * canal(c.greenF()) + 0.0722 * canal(c.blueF());
 }
 
-double contraste(QColor a, QColor b)
-{
-    const double la = luminancia(a), lb = luminancia(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // Text that reads best on the colour: white or near-black, whichever stands out more.
 QColor textoSobre(QColor fundo)
 {
     const QColor branco(Qt::white), preto(0x14, 0x14, 0x14);
-    return contraste(branco, fundo) >= contraste(preto, fundo) ? branco : preto;
+    return estilos::contraste(branco, fundo) >= estilos::contraste(preto, fundo) ? branco : preto;
 }
 
 // Halfway between two colours: text that reads as switched off.
@@ -240,6 +237,12 @@ EstadoPadrao &estado()
 } // namespace
 
 namespace estilos {
+
+double contraste(QColor a, QColor b)
+{
+    const double la = luminancia(a), lb = luminancia(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 const QStringList &registro()
 {

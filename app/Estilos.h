@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,8 @@ QString emUso();
 void aplicaEstiloGravado(const QString &arquivoConf);
 // The colour that a look gives to a role, for windows that paint by hand.
 QString corDoPapel(const QString &papel);
+// The contrast ratio of two colours (1 to 21), as readability guidelines measure it.
+double contraste(QColor a, QColor b);
 
 } // namespace estilos
 

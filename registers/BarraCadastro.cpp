@@ -9,6 +9,13 @@
 
 namespace zeltra {
 
+bool confirmaExclusao(const QString &caption, const QString &nome)
+{
+    return ui::messages().show({caption, QStringLiteral("Confirma exclusão de ") + nome + QStringLiteral("?"),
+                                ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No, true})
+           == ui::Answer::Yes;
+}
+
 EstadoBotoes regrasDosBotoes(db::Query::State estado, bool vazio, bool inicio, bool fim)
 {
     const bool navegando = estado == db::Query::State::Browse;

@@ -8,6 +8,10 @@
 
 namespace zeltra {
 
+// The question before a deletion: "Confirma exclusão de " and the record's name, Yes and No with
+// No the default, above every window. True for Yes.
+bool confirmaExclusao(const QString &caption, const QString &nome);
+
 // Which buttons the register toolbar enables, from the state of the edited query.
 struct EstadoBotoes {
     bool novo, altera, exclui, pesquisa, imprime, grava, cancela, primeiro, anterior, proximo, ultimo, fechar, painel;

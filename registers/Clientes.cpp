@@ -127,10 +127,7 @@ void TfrmClientes::btAlteraClick()
 
 void TfrmClientes::btExcluiClick()
 {
-    const ui::Message pergunta{QStringLiteral("Exclusão de Clientes"),
-                               QStringLiteral("Confirma exclusão de ") + ui_->RzDBEdit2->text() + QStringLiteral("?"),
-                               ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No, true};
-    if (ui::messages().show(pergunta) == ui::Answer::Yes)
+    if (confirmaExclusao(QStringLiteral("Exclusão de Clientes"), ui_->RzDBEdit2->text()))
         qrClientes.remove();
 }
 

@@ -95,10 +95,7 @@ void TfrmEmpresa::btAlteraClick()
 
 void TfrmEmpresa::btExcluiClick()
 {
-    const ui::Message pergunta{QStringLiteral("Exclusão de Empresa"),
-                               QStringLiteral("Confirma exclusão de ") + ui_->RzDBEdit1->text() + QStringLiteral("?"),
-                               ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No, true};
-    if (ui::messages().show(pergunta) == ui::Answer::Yes)
+    if (confirmaExclusao(QStringLiteral("Exclusão de Empresa"), ui_->RzDBEdit1->text()))
         qrEmpresa.remove();
 }
 
