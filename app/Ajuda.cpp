@@ -1,5 +1,6 @@
 #include "Ajuda.h"
 
+#include "Principal.h"
 #include "ui/Navegador.h"
 
 #include <QApplication>
@@ -74,7 +75,8 @@ void mostraPagina(const QString &pagina)
         return;
     }
     if (!janela) {
-        janela = new TfrmAjuda();
+        // A window of the main window's: it goes when the program does.
+        janela = new TfrmAjuda(frmPrincipal);
         janela->setAttribute(Qt::WA_DeleteOnClose);
     }
     janela->abre(pagina);

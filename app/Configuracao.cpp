@@ -8,8 +8,9 @@
 namespace zeltra {
 namespace {
 
-constexpr unsigned char kChaveImpar = 0x9D;
-constexpr unsigned char kChavePar = 0x81;
+// Key bytes below 0x20: a character that can be typed never turns into a line break.
+constexpr unsigned char kChaveImpar = 0x17;
+constexpr unsigned char kChavePar = 0x0E;
 
 } // namespace
 

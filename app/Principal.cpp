@@ -1,6 +1,7 @@
 #include "Principal.h"
 #include "ui_Principal.h"
 
+#include "Aceleradores.h"
 #include "Ajuda.h"
 #include "AreaTrabalho.h"
 #include "Compactacao.h"
@@ -59,6 +60,7 @@ TfrmPrincipal::TfrmPrincipal(const QString &versao, const QString &pastaPrograma
     connect(ui_->Sobre1, &QAction::triggered, this, &TfrmPrincipal::Sobre1Click);
 
     ajuda::instalaTeclaDeAjuda();
+    instalaAceleradoresDasTelas();
 }
 
 TfrmPrincipal::~TfrmPrincipal()
@@ -248,6 +250,8 @@ void TfrmPrincipal::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    // The program ends with its main window, whatever other window (the manual) is still open.
+    QCoreApplication::exit(0);
 }
 
 // ---- Commands ----------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "Compactacao.h"
 
 #include "FileReplace.h"
+#include "TravaArquivo.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 
@@ -40,7 +41,7 @@ bool CompactaBanco(const QString &origem, const QString &destino, const QString 
         {
             step(sonda, EtapaReparo::Copia);
             db::Connection source;
-            source.setParameters({origem, senha});
+            source.setParameters({origem, senha, false});
             source.open();
             expected = rowCounts(source, QStringLiteral("main"));
             // The copy is written table by table into a new file with the same key, which
@@ -53,7 +54,7 @@ bool CompactaBanco(const QString &origem, const QString &destino, const QString 
         }
         step(sonda, EtapaReparo::Verificacao);
         db::Connection copy;
-        copy.setParameters({destino, senha});
+        copy.setParameters({destino, senha, false});
         copy.open();
         const bool sound = copy.scalar(QStringLiteral("PRAGMA integrity_check")).toString() == QLatin1String("ok")
                            && rowCounts(copy, QStringLiteral("main")) == expected;
@@ -71,6 +72,10 @@ bool ReparaBanco(const QString &pasta, const QString &senha, const SondaReparo &
 {
     const QString banco = pasta + QStringLiteral("/Dados.mdb");
     const QString copia = pasta + QStringLiteral("/Dados.new");
+    // No other program may be using the file while it is replaced: its writes would be lost.
+    TravaArquivo exclusiva;
+    if (!exclusiva.trava(banco, TravaArquivo::Modo::Exclusiva))
+        return false;
     if (QFile::exists(copia) && !QFile::remove(copia))
         return false;
     if (!CompactaBanco(banco, copia, senha, sonda))

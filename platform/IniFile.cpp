@@ -105,12 +105,41 @@ QString keyOf(const QString &line)
     return t.left(eq).trimmed();
 }
 
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+// Blanks and tabs at the ends go, as the Windows routines drop them (other spaces stay).
+QString trimBlanks(const QString &s)
+{
+    qsizetype begin = 0, end = s.size();
+    while (begin < end && isBlank(s[begin]))
+        ++begin;
+    while (end > begin && isBlank(s[end - 1]))
+        --end;
+    return s.mid(begin, end - begin);
+}
+
+bool quoted(const QString &v)
+{
+    return v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) && v.back() == v.front();
+}
+
 QString valueOf(const QString &line)
 {
-    QString v = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
-    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) && v.back() == v.front())
+    QString v = trimBlanks(line.mid(line.indexOf(QLatin1Char('=')) + 1));
+    if (quoted(v))
         v = v.mid(1, v.size() - 2);
     return v;
+}
+
+// A value that reading would change (blanks at its ends, quotes around it) is written quoted.
+QString valueToWrite(const QString &value)
+{
+    if (trimBlanks(value) != value || quoted(value))
+        return QLatin1Char('"') + value + QLatin1Char('"');
+    return value;
 }
 
 bool sameName(const QString &a, const QString &b)
@@ -144,7 +173,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         throw IniFileError(QStringLiteral("O valor de \"%1\" não pode conter quebras de linha (arquivo \"%2\").")
                                .arg(key, QFileInfo(path_).absoluteFilePath()));
     Contents c = load(path_);
-    const QString entry = key + QLatin1Char('=') + value;
+    const QString entry = key + QLatin1Char('=') + valueToWrite(value);
 
     qsizetype sectionLine = -1;
     qsizetype lastEntryLine = -1;   // last non-blank line of the section
@@ -193,6 +222,9 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     }
 
     QSaveFile file(path_);
+    // Written whole to a new file that then replaces the old one; in a folder the user may not
+    // create files in, straight into the existing file.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw IniFileError(QStringLiteral("Não foi possível gravar o arquivo de configuração \"%1\": %2")
                                .arg(QFileInfo(path_).absoluteFilePath(), file.errorString()));

@@ -178,7 +178,8 @@ void TfrmClientes::RzDBEdit1Exit()
     if (!qrClientes.isEditing())
         return;
     ui::DbEdit *codigo = ui_->RzDBEdit1;
-    codigo->grava();
+    if (!codigo->grava())
+        return;   // not a number: its message was shown
     const db::Field &campo = qrClientes.field(QStringLiteral("Cliente_ID"));
     if (qrClientes.state() == db::Query::State::Edit && campo.value().stored() == campo.oldValue().stored())
         return;

@@ -38,6 +38,7 @@ TfrmEmpresa::TfrmEmpresa(QWidget *parent)
                                  QStringLiteral("Municipio_ID"), QStringLiteral("Nome"));
     u->RzDBLookupComboBox1->setAbreAoEntrar(true);
     u->DBImage1->liga(&qrEmpresa, QStringLiteral("Logotipo"));
+    u->DBImage1->setFormatos({QStringLiteral("bmp"), QStringLiteral("jpeg")});
 
     documento_ = new CampoDocumento(u->RzDBEdit3, &qrEmpresa, QStringLiteral("Cnpj"), this);
     qrEmpresa.onBeforePost([this] { documento_->formataAntesDeGravar(); });

@@ -45,9 +45,47 @@ void focaAnterior(QWidget *atual)
 
 Teclas::Regras &Teclas::regras(QWidget *campo)
 {
-    if (!regras_.contains(campo))
+    if (!regras_.contains(campo)) {
         campo->installEventFilter(this);
+        // A dropped-down list takes the keys: F2, Left and Tab must reach the field from there too.
+        if (auto *lista = qobject_cast<QComboBox *>(campo)) {
+            lista->view()->installEventFilter(this);
+            listas_.insert(lista->view(), lista);
+        }
+    }
     return regras_[campo];
+}
+
+// F2, Left (where it moves back) and Tab close the dropped-down list and act as in the field;
+// arrows and Enter keep working the list.
+bool Teclas::teclaNaListaAberta(QComboBox *lista, const QKeyEvent *tecla)
+{
+    const Regras &r = regras_[lista];
+    const auto fecha = [lista] { lista->hidePopup(); };
+    switch (tecla->key()) {
+    case Qt::Key_F2:
+        if (!r.f2)
+            return false;
+        fecha();
+        ui::guarded(r.f2);
+        return true;
+    case Qt::Key_Left:
+        if (!r.esquerda)
+            return false;
+        fecha();
+        focaAnterior(lista);
+        return true;
+    case Qt::Key_Tab:
+        fecha();
+        focaProximo(lista);
+        return true;
+    case Qt::Key_Backtab:
+        fecha();
+        focaAnterior(lista);
+        return true;
+    default:
+        return false;
+    }
 }
 
 Teclas &Teclas::enterAvanca(QWidget *campo)
@@ -80,6 +118,8 @@ bool Teclas::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
+    if (QComboBox *lista = listas_.value(watched))
+        return teclaNaListaAberta(lista, static_cast<QKeyEvent *>(event));
     const auto it = regras_.constFind(watched);
     if (it == regras_.constEnd())
         return false;

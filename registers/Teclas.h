@@ -6,6 +6,9 @@
 
 #include <functional>
 
+class QComboBox;
+class QKeyEvent;
+
 // The keyboard habits of the registers: Enter moves to the next field (or runs the group's
 // action), Up arrow (and in some fields Left arrow) moves back, F2 opens a search.
 namespace zeltra {
@@ -40,7 +43,9 @@ private:
         std::function<void()> f2;
     };
     Regras &regras(QWidget *campo);
+    bool teclaNaListaAberta(QComboBox *lista, const QKeyEvent *tecla);
     QHash<QObject *, Regras> regras_;
+    QHash<QObject *, QComboBox *> listas_;   // the drop-down view of each list, and its list
 };
 
 } // namespace zeltra

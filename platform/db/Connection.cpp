@@ -95,6 +95,9 @@ void Connection::open()
         throw DatabaseError(QStringLiteral("O arquivo do banco de dados \"%1\" não foi encontrado.")
                                 .arg(QFileInfo(parameters_.database).absoluteFilePath()));
     BusyScope busy;
+    if (parameters_.lockFile && !lock_.trava(parameters_.database, TravaArquivo::Modo::Compartilhada))
+        throw DatabaseError(QStringLiteral("O banco de dados está sendo reparado por outro programa; tente novamente "
+                                           "em instantes."));
     sqlite3 *db = nullptr;
     const QByteArray path = parameters_.database.toUtf8();
     int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -103,6 +106,7 @@ void Connection::open()
             raiseEngineError(db, code);
         } catch (...) {
             sqlite3_close(db);
+            lock_.solta();
             throw;
         }
     };
@@ -136,6 +140,7 @@ void Connection::close()
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(db_);
     db_ = nullptr;
+    lock_.solta();
     emit closed();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TravaArquivo.h"
 #include "db/Statement.h"
 
 #include <QList>
@@ -23,6 +24,9 @@ public:
     struct Parameters {
         QString database;   // full path of the file
         QString password;   // the key of the file
+        // While open, the file carries a shared lock, so that no other program replaces it
+        // (compaction takes it exclusively).
+        bool lockFile = true;
     };
 
     explicit Connection(QObject *parent = nullptr);
@@ -75,6 +79,7 @@ private:
     Parameters parameters_;
     sqlite3 *db_ = nullptr;
     QList<Query *> queries_;
+    TravaArquivo lock_;
 };
 
 // Shows the busy pointer while a database operation runs. The hook is set by the

@@ -556,15 +556,18 @@ void Query::last()
     emitScroll();
 }
 
+// A move forward clears the beginning flag before it tries; one that cannot move sets the
+// end flag (and the other way round for a move back).
 void Query::next()
 {
     requireOpen();
     checkBrowseMode();
-    if (current_ >= 0 && !eof_ && ensureRow(current_ + 1)) {
-        ++current_;
-        bof_ = eof_ = false;
-    } else {
-        eof_ = true;
+    if (!eof_) {
+        bof_ = false;
+        if (current_ >= 0 && ensureRow(current_ + 1))
+            ++current_;
+        else
+            eof_ = true;
     }
     emitScroll();
 }
@@ -573,11 +576,12 @@ void Query::prior()
 {
     requireOpen();
     checkBrowseMode();
-    if (current_ > 0 && !bof_) {
-        --current_;
-        bof_ = eof_ = false;
-    } else {
-        bof_ = true;
+    if (!bof_) {
+        eof_ = false;
+        if (current_ > 0)
+            --current_;
+        else
+            bof_ = true;
     }
     emitScroll();
 }

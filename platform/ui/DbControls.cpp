@@ -8,7 +8,9 @@
 #include <QAbstractItemView>
 #include <QFile>
 #include <QHeaderView>
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QTimer>
@@ -80,6 +82,7 @@ DbEdit::DbEdit(QWidget *parent)
 {
     setProperty("papel", QStringLiteral("campo"));
     connect(this, &QLineEdit::textEdited, this, [this] {
+        recusado_.clear();
         const db::Field *f = vinculo_->campo();
         if (f && (f->kind() == db::FieldKind::Text || f->kind() == db::FieldKind::Blob) && vinculo_->editando())
             grava();
@@ -116,11 +119,16 @@ bool DbEdit::grava()
     db::Field *f = vinculo_->campo();
     if (!f || !vinculo_->editando() || f->isReadOnly() || mostrando_)
         return true;
+    const QString digitado = valorDigitado();
+    if (!recusado_.isNull() && digitado == recusado_)
+        return false;   // already reported; the user has not changed it yet
     try {
-        if (f->asString() != valorDigitado() || f->kind() != db::FieldKind::Text)
-            f->setValue(valorDigitado());
+        if (f->asString() != digitado || f->kind() != db::FieldKind::Text)
+            f->setValue(digitado);
+        recusado_.clear();
         return true;
     } catch (const db::DatabaseError &e) {
+        recusado_ = digitado;
         showError(e.message());
         setFocus();
         return false;
@@ -260,7 +268,10 @@ bool DbImagem::carregaArquivo(const QString &arquivo)
     if (!f || !vinculo_->editando() || !file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = file.readAll();
-    if (QImage::fromData(bytes).isNull())
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader leitor(&buffer);
+    if (!leitor.canRead() || (!formatos_.isEmpty() && !formatos_.contains(QString::fromLatin1(leitor.format()))))
         return false;
     return guarded([&] { f->setValue(bytes); });
 }

@@ -62,6 +62,7 @@ private:
     QString valorDigitado() const;
     VinculoCampo *vinculo_;
     bool mostrando_ = false;
+    QString recusado_;   // the text last refused, not reported twice
 };
 
 // Several lines of text.
@@ -107,12 +108,15 @@ class DbImagem : public QLabel {
 public:
     explicit DbImagem(QWidget *parent = nullptr);
     void liga(db::Query *query, const QString &campo);
-    // Loads a bitmap or JPEG picture file into the field; false when it is not a picture.
+    // Loads a picture file into the field; false when it is not a picture of an accepted format.
     bool carregaArquivo(const QString &arquivo);
+    // The picture formats taken from files, as Qt names them ("bmp", "jpeg"); empty takes any.
+    void setFormatos(const QStringList &formatos) { formatos_ = formatos; }
 
 private:
     void mostra();
     VinculoCampo *vinculo_;
+    QStringList formatos_;
 };
 
 // A read-only grid over a query: one row per record, the query's cursor and the selected

@@ -3,6 +3,7 @@
 #include "Configuracao.h"
 #include "IniFile.h"
 #include "SecretProtection.h"
+#include "text/Windows1252.h"
 
 #include <QTemporaryDir>
 
@@ -29,6 +30,29 @@ TEST(Embaralha, CutsTo255CharactersInTheWindowsCodePage)
     const QString longName(300, QLatin1Char('x'));
     EXPECT_EQ(Embaralha(Embaralha(longName)), QString(255, QLatin1Char('x')));
     EXPECT_EQ(Embaralha(Embaralha(QStringLiteral("a\u0411b"))), QStringLiteral("a?b"));
+}
+
+TEST(Embaralha, EveryTypeableNameSurvivesTheConfigurationFile)
+{
+    QTemporaryDir dir;
+    IniFile conf(dir.filePath(QStringLiteral("zeltra.conf")));
+    // Every printable character of the code page, at odd and at even positions, first and last.
+    QString todos;
+    for (int c = 0x20; c < 0x100; ++c) {
+        const QString ch = text::fromWindows1252(QByteArray(1, static_cast<char>(c)));
+        if (ch.at(0).isPrint() || ch.at(0) == QChar(0xA0))
+            todos += ch;
+    }
+    for (const QString &nome : {todos, QStringLiteral("x") + todos, QStringLiteral("ana!"), QStringLiteral("=abc"),
+                                QStringLiteral("João — o primeiro"), QStringLiteral("‹Œ›")}) {
+        for (qsizetype inicio = 0; inicio < nome.size(); inicio += 200) {
+            const QString pedaco = nome.mid(inicio, 200);
+            ASSERT_NO_THROW(conf.writeString(QStringLiteral("Proxy"), QStringLiteral("Usuario"), Embaralha(pedaco)))
+                << pedaco.toStdString();
+            EXPECT_EQ(Embaralha(conf.readString(QStringLiteral("Proxy"), QStringLiteral("Usuario"))), pedaco)
+                << pedaco.toStdString();
+        }
+    }
 }
 
 TEST(ArquivoConf, IsTheExecutablesPathWithConf)

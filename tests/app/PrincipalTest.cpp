@@ -143,7 +143,7 @@ TEST_F(PrincipalTest, MenusFollowTheCommandTable)
               (QStringList{"&Aparência", "Configurações", "Parâmetros do Sistema", "-", "&Backup e Restauração",
                            "&Reparar Arquivos"}));
     EXPECT_EQ(titulosDe(u->Ajuda1->actions()),
-              (QStringList{"Ajuda", "Suporte On-Line via Chat", "-", "Checar nova versão", "-", "&Sobre..."}));
+              (QStringList{"Ajuda\tF1", "Suporte On-Line via Chat", "-", "Checar nova versão", "-", "&Sobre..."}));
     // Commands whose windows come later are there but disabled.
     for (QAction *a : {u->Clientes1, u->Empresa1, u->LancamentodeTitulos1, u->Titulosemitidos1, u->Configuracoes1,
                        u->BackupeRestauracao1, u->Checarnovaversao1})
@@ -246,6 +246,15 @@ TEST_F(PrincipalTest, AChildThatRefusesStopsTheClosingWhereItStands)
     EXPECT_FALSE(principal->close());
     frmTeste->editando = false;
     EXPECT_TRUE(principal->close());
+}
+
+TEST_F(PrincipalTest, ClosingTheMainWindowEndsTheProgramEvenWithTheManualOpen)
+{
+    principal->show();
+    principal->ui()->Ajuda2->trigger();
+    QTimer::singleShot(0, principal.get(), [this] { principal->close(); });
+    QTimer::singleShot(2000, [] { QCoreApplication::exit(9); });
+    EXPECT_EQ(QApplication::exec(), 0);
 }
 
 TEST_F(PrincipalTest, SairEndsAtOnceWithoutAskingTheChildren)

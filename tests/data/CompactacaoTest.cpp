@@ -90,6 +90,17 @@ TEST_F(CompactacaoTest, AnInterruptionAtAnyStepLeavesTheDatabaseWhole)
     }
 }
 
+TEST_F(CompactacaoTest, AFileInUseByAnotherProgramIsNotReplaced)
+{
+    db::Connection outroPrograma;
+    testing_support::openDatabase(outroPrograma, banco);
+    EXPECT_FALSE(data::ReparaBanco(dir.path(), kSenha));
+    outroPrograma.execute(QStringLiteral("INSERT INTO Empresa (RazaoSocial) VALUES ('escrita depois')"));
+    EXPECT_EQ(outroPrograma.scalar(QStringLiteral("SELECT count(*) FROM Empresa")).toInt(), 3);
+    outroPrograma.close();
+    EXPECT_TRUE(data::ReparaBanco(dir.path(), kSenha));
+}
+
 TEST_F(CompactacaoTest, AWrongPasswordFailsWithoutTouchingTheFile)
 {
     QFile f(banco);

@@ -146,6 +146,19 @@ TEST_F(DatabaseLayerTest, BeginningAndEndFlagsFollowTheClassicRules)
         EXPECT_EQ(q.eof(), s.eof) << s.what;
     }
 
+    // With one record, a move forward that cannot move still leaves the beginning.
+    Query one(&conn);
+    one.setSql(QStringLiteral("SELECT * FROM Pessoas WHERE Pessoa_ID = 1"));
+    one.open();
+    EXPECT_TRUE(one.bof());
+    EXPECT_FALSE(one.eof());
+    one.next();
+    EXPECT_FALSE(one.bof());
+    EXPECT_TRUE(one.eof());
+    one.prior();
+    EXPECT_TRUE(one.bof());
+    EXPECT_FALSE(one.eof());
+
     Query empty(&conn);
     empty.setSql(QStringLiteral("SELECT * FROM Pessoas WHERE 0"));
     empty.open();

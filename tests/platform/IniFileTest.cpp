@@ -98,3 +98,15 @@ TEST_F(IniFileTest, AFileThatCannotBeWrittenRaisesAnErrorNamingIt)
         EXPECT_TRUE(e.message().contains(QStringLiteral("sem-pasta/zeltra.conf"))) << e.message().toStdString();
     }
 }
+
+TEST_F(IniFileTest, EveryValueReadsBackAsItWasWritten)
+{
+    IniFile ini(path);
+    const QStringList valores = {QStringLiteral(" espaço antes"), QStringLiteral("espaço depois "), QStringLiteral("\"entre aspas\""),
+                                 QStringLiteral("'simples'"), QStringLiteral("\u00A0nbsp\u00A0"), QStringLiteral("a=b;c"),
+                                 QStringLiteral("\t"), QStringLiteral("\""), QString()};
+    for (const QString &v : valores) {
+        ini.writeString(QStringLiteral("Teste"), QStringLiteral("Valor"), v);
+        EXPECT_EQ(ini.readString(QStringLiteral("Teste"), QStringLiteral("Valor")), v) << v.toStdString();
+    }
+}

@@ -10,6 +10,8 @@
 #include "ui_Principal.h"
 
 #include <QTest>
+#include <QTimer>
+#include <QAbstractItemView>
 
 using namespace zeltra;
 
@@ -242,4 +244,74 @@ TEST_F(ClientesTest, SearchMovesToTheChosenClient)
     clica(f->ui()->ToolBar1->btPesquisa);
     EXPECT_EQ(principal->RetornoPesq, QStringLiteral("2"));
     EXPECT_EQ(f->ui()->RzDBEdit12->text(), QStringLiteral("Beta SA"));
+}
+
+TEST_F(ClientesTest, AltLettersReachTheRegisterBeforeTheMainWindow)
+{
+    exec(QStringLiteral("INSERT INTO Clientes (Cliente_ID, RazaoSocial, Municipio_ID) VALUES (1, 'Antigo', 5583)"));
+    TfrmClientes *f = abre();
+    auto *u = f->ui();
+    QTest::keyClick(u->RzDBEdit12, Qt::Key_A, Qt::AltModifier);   // &Alterar
+    ASSERT_EQ(f->qrClientes.state(), db::Query::State::Edit);
+    u->RzDBEdit12->setText(QStringLiteral("Novo nome"));
+    QTest::keyClick(u->RzDBEdit12, Qt::Key_C, Qt::AltModifier);   // &Cancelar, not the "&Cadastros" menu
+    EXPECT_EQ(f->qrClientes.state(), db::Query::State::Browse);
+    EXPECT_EQ(u->RzDBEdit12->text(), QStringLiteral("Antigo"));
+
+    QTest::keyClick(u->RzDBEdit12, Qt::Key_A, Qt::AltModifier);
+    digita(u->RzDBEdit12, QStringLiteral(" editado"));
+    QTest::keyClick(u->RzDBEdit12, Qt::Key_S, Qt::AltModifier);   // &Salvar, not the toolbar's "&Sair"
+    EXPECT_EQ(f->qrClientes.state(), db::Query::State::Browse);
+    EXPECT_EQ(dados->Conexao.scalar(QStringLiteral("SELECT RazaoSocial FROM Clientes")).toString(),
+              QStringLiteral("Antigo editado"));
+
+    // While browsing Salvar is off: Alt+S does nothing, and certainly does not end the program.
+    bool terminou = false;
+    QTimer::singleShot(0, [&] {
+        QTest::keyClick(f->ui()->ToolBar1, Qt::Key_S, Qt::AltModifier);
+        QTimer::singleShot(50, [] { QCoreApplication::exit(7); });
+    });
+    terminou = QApplication::exec() == 0;
+    EXPECT_FALSE(terminou);
+    EXPECT_TRUE(frmClientes);
+}
+
+TEST_F(ClientesTest, KeysReachTheMunicipalityFieldWhileItsListIsOpen)
+{
+    TfrmClientes *f = abre();
+    auto *u = f->ui();
+    clica(u->ToolBar1->btNovo);
+    u->RzDBEdit6->setFocus();
+    auto *lista = u->RzDBLookupComboBox1;
+    QTest::keyClick(u->RzDBEdit6, Qt::Key_Return);   // into the list, which drops down
+    ASSERT_TRUE(QTest::qWaitFor([lista] { return lista->view()->isVisible(); }));
+    testing_support::whenDialogShown<TfrmPesquisa>([](TfrmPesquisa *p) {
+        QTest::keyClicks(p->ui()->Edit1, QStringLiteral("brasilia"));
+        QTest::keyClick(p->ui()->Edit1, Qt::Key_Return);
+    });
+    QTest::keyClick(u->RzDBLookupComboBox1->view(), Qt::Key_F2);
+    EXPECT_EQ(f->qrClientes.field(QStringLiteral("Municipio_ID")).asInteger(), 5583);
+    EXPECT_FALSE(u->RzDBLookupComboBox1->view()->isVisible());
+
+    testing_support::showActive(*principal);   // back from the search window
+    u->RzDBEdit6->setFocus();
+    QTest::keyClick(u->RzDBEdit6, Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([lista] { return lista->view()->isVisible(); }));
+    QTest::keyClick(lista->view(), Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), u->RzDBEdit6);
+    EXPECT_EQ(f->qrClientes.field(QStringLiteral("Municipio_ID")).asInteger(), 5583);   // unchanged by the key
+}
+
+TEST_F(ClientesTest, ACodeThatIsNotANumberIsReportedOnce)
+{
+    TfrmClientes *f = abre();
+    auto *u = f->ui();
+    clica(u->ToolBar1->btNovo);
+    u->RzDBEdit1->setFocus();
+    u->RzDBEdit1->selectAll();
+    QTest::keyClicks(u->RzDBEdit1, QStringLiteral("ab"));
+    QTest::keyClick(u->RzDBEdit1, Qt::Key_Tab);
+    EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Erro"));
+    EXPECT_EQ(QApplication::focusWidget(), u->RzDBEdit1);
 }

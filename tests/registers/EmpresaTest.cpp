@@ -174,15 +174,19 @@ TEST_F(EmpresaTest, TheLogoComesFromABitmapOrJpegFile)
     ASSERT_TRUE(logo.save(jpg, "JPG"));
     const QString texto = pasta.filePath(QStringLiteral("logo.txt"));
     QFile(texto).open(QIODevice::WriteOnly);
+    const QString png = pasta.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(logo.save(png, "PNG"));
 
     clica(u->ToolBar1->btNovo);
     digita(u->RzDBEdit2, QStringLiteral("Com logo"));
     messages.pick(bmp);
     QTest::mouseClick(u->RzBitBtn1, Qt::LeftButton);
     EXPECT_FALSE(u->DBImage1->pixmap().isNull());
-    messages.pick(texto);
-    QTest::mouseClick(u->RzBitBtn1, Qt::LeftButton);
-    EXPECT_EQ(messages.last().caption, QStringLiteral("Atenção"));
+    for (const QString &recusado : {texto, png}) {   // only bitmaps and JPEG pictures print later
+        messages.pick(recusado);
+        QTest::mouseClick(u->RzBitBtn1, Qt::LeftButton);
+        EXPECT_EQ(messages.last().caption, QStringLiteral("Atenção")) << recusado.toStdString();
+    }
     messages.pick(jpg);
     QTest::mouseClick(u->RzBitBtn1, Qt::LeftButton);
     clica(u->ToolBar1->btGrava);

@@ -1,0 +1,102 @@
+#include "Aceleradores.h"
+
+#include "AreaTrabalho.h"
+#include "Principal.h"
+#include "TelaFilha.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+
+namespace zeltra {
+namespace {
+
+// The letter after the single "&" of a caption, or a null character.
+QChar mnemonico(const QString &texto)
+{
+    for (qsizetype i = 0; i + 1 < texto.size(); ++i) {
+        if (texto[i] != QLatin1Char('&'))
+            continue;
+        if (texto[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return texto[i + 1].toUpper();
+    }
+    return QChar();
+}
+
+class Aceleradores : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The key press that follows a handled accelerator must not type its letter too.
+        if (event->type() == QEvent::KeyPress && tratada_ != 0) {
+            const auto *tecla = static_cast<QKeyEvent *>(event);
+            const bool mesma = tecla->key() == tratada_;
+            tratada_ = 0;
+            if (mesma)
+                return true;
+        }
+        if (event->type() != QEvent::ShortcutOverride)
+            return QObject::eventFilter(watched, event);
+        auto *tecla = static_cast<QKeyEvent *>(event);
+        if (tecla->modifiers() != Qt::AltModifier || tecla->text().isEmpty())
+            return false;
+        QWidget *tela = telaFilhaAtiva();
+        if (!tela)
+            return false;
+        const QChar letra = tecla->text().at(0).toUpper();
+        QList<QAbstractButton *> donos;
+        for (QAbstractButton *b : tela->findChildren<QAbstractButton *>()) {
+            if (b->isVisible() && mnemonico(b->text()) == letra)
+                donos << b;
+        }
+        if (donos.isEmpty())
+            return false;
+        tecla->accept();
+        tratada_ = tecla->key();
+        for (QAbstractButton *b : donos) {
+            if (b->isEnabled()) {
+                b->click();
+                break;
+            }
+        }
+        return true;
+    }
+
+private:
+    int tratada_ = 0;
+};
+
+} // namespace
+
+QWidget *telaFilhaAtiva()
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<TelaFilha *>(w))
+            return w;
+        if (w->isWindow())
+            break;
+    }
+    if (frmPrincipal && QApplication::activeWindow() == frmPrincipal) {
+        if (QMdiSubWindow *moldura = frmPrincipal->areaTrabalho()->activeSubWindow())
+            return qobject_cast<TelaFilha *>(moldura->widget());
+    }
+    return nullptr;
+}
+
+void instalaAceleradoresDasTelas()
+{
+    static Aceleradores *filtro = nullptr;
+    if (!filtro) {
+        filtro = new Aceleradores(qApp);
+        qApp->installEventFilter(filtro);
+    }
+}
+
+} // namespace zeltra

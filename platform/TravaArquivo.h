@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace zeltra {
+
+// An advisory lock on a whole file, shared by every program that only uses it and exclusive
+// for one that is about to replace it. Never waits: a lock that cannot be had is refused.
+class TravaArquivo {
+public:
+    enum class Modo { Compartilhada, Exclusiva };
+
+    TravaArquivo() = default;
+    ~TravaArquivo();
+    TravaArquivo(const TravaArquivo &) = delete;
+    TravaArquivo &operator=(const TravaArquivo &) = delete;
+
+    bool trava(const QString &arquivo, Modo modo);
+    void solta();
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace zeltra
