@@ -265,7 +265,8 @@ bool TBackupFile::runBackup(const QStringList &Filelist, const QString &Target)
             storeFile(files[i], withFileList && i == 0);
     }
     const bool completed = finishArchive();
-    fileList.remove();
+    if (withFileList)
+        fileList.remove();
     progress(QString(), 100);
     return completed;
 }
