@@ -161,9 +161,12 @@ std::optional<QString> restoreTarget(const QString &stored, const QString &targe
     const StoredPath path = splitStoredName(stored);
     if (targetFolder.isEmpty())
         return nameItself(path, stored);
-    if (path.parts.isEmpty())
+    // The file part is what follows the last separator: a name ending in one names no file.
+    const QString filePart = stored.mid(std::max(stored.lastIndexOf(QLatin1Char('\\')),
+                                                 stored.lastIndexOf(QLatin1Char('/'))) + 1);
+    if (filePart.isEmpty() || filePart == QLatin1String(".") || path.parts.isEmpty())
         return std::nullopt;
-    const QStringList below = fullPath ? path.parts : QStringList{path.parts.last()};
+    const QStringList below = fullPath ? path.parts : QStringList{filePart};
     if ((fullPath && path.restartsAtRoot) || !allSafe(below))
         return std::nullopt;
     const QString target = resolveExisting(targetFolder, below);

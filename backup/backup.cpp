@@ -237,8 +237,10 @@ bool TBackupFile::runBackup(const QStringList &Filelist, const QString &Target)
     fFilesProcessed = 0;
     fFilesTotal = qint32(files.size());
     QTemporaryFile fileList(QDir::tempPath() + QStringLiteral("/FIDXXXXXX"));
+    bool withFileList = false;
     if (SaveFileID) {
-        if (saveFileList(fileList, fileListText)) {
+        withFileList = saveFileList(fileList, fileListText);
+        if (withFileList) {
             files.prepend({fileList.fileName(), QString::fromLatin1(kFileListName)});
             fSizeTotal += fileListText.size();
         } else {
@@ -259,7 +261,6 @@ bool TBackupFile::runBackup(const QStringList &Filelist, const QString &Target)
     fPipeline = std::make_unique<ChunkPipeline>([level] { return std::make_unique<Deflating>(level); },
                                                 fWorkerThreads);
 
-    const bool withFileList = SaveFileID && fLastErr != errTemporaryFile;
     for (qsizetype i = 0; i < files.size() && Continue; ++i) {
         if (QFileInfo::exists(files[i].path))
             storeFile(files[i], withFileList && i == 0);
@@ -287,9 +288,11 @@ qint64 TBackupFile::measureFiles(const QList<ListedFile> &files, QByteArray *fil
     return total;
 }
 
+// The file list goes to the user's temporary folder; where that folder does not exist,
+// the list fails (code 7) rather than land anywhere else.
 bool TBackupFile::saveFileList(QTemporaryFile &file, const QByteArray &text)
 {
-    if (!file.open())
+    if (QDir::tempPath().isEmpty() || !file.open())
         return false;
     const bool saved = file.write(text) == text.size() && file.flush();
     file.close();
