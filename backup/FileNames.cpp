@@ -158,6 +158,8 @@ QString resolveExisting(const QString &folder, const QStringList &parts)
 
 std::optional<QString> restoreTarget(const QString &stored, const QString &targetFolder, bool fullPath)
 {
+    if (stored.contains(QChar(u'\0')))   // no file system has such a name
+        return std::nullopt;
     const StoredPath path = splitStoredName(stored);
     if (targetFolder.isEmpty())
         return nameItself(path, stored);

@@ -35,7 +35,8 @@ QString resolveExisting(const QString &folder, const QStringList &parts);
 //   - with fullPath, the target folder and the stored path below its root (drive letter,
 //     colon and backslash; or a leading backslash; or a server share).
 // nullopt when the name would leave the target folder or name no file: a ".." part, a
-// path that starts again at a root or a drive after its own root, an empty file part.
+// path that starts again at a root or a drive after its own root, an empty file part, a
+// NUL character.
 // Such a name is refused, never written anywhere.
 std::optional<QString> restoreTarget(const QString &stored, const QString &targetFolder, bool fullPath);
 

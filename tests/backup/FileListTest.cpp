@@ -57,6 +57,8 @@ TEST(StoredNames, GiveTheirRestoreTargets)
         const auto target = restoreTarget(QString::fromLatin1(c.stored), QStringLiteral("/alvo"), c.fullPath);
         EXPECT_EQ(target.value_or(QString()), QString::fromLatin1(c.target)) << c.stored << " " << c.fullPath;
     }
+    EXPECT_FALSE(restoreTarget(QStringLiteral("c:\\a") + QChar(u'\0') + QStringLiteral("b.txt"), QStringLiteral("/alvo"),
+                               false));
 }
 
 TEST(StoredNames, WithoutTargetFolderAreThePathsThemselves)
