@@ -88,6 +88,8 @@ void ArchiveWalk::readHeader()
 
 void ArchiveWalk::openVolume(int volume)
 {
+    if (volume != volume_ + 1)
+        throw BackupError::invalidType();
     const QString path = volumeFileName(firstVolume_, volume);
     if (!QFileInfo::exists(path))
         throw BackupError(QStringLiteral("Volume %1 do backup não encontrado: %2").arg(volume).arg(path));

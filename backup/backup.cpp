@@ -478,6 +478,7 @@ bool TBackupFile::Restaurar(const QString &Source, const QString &TargetPath)
 bool TBackupFile::runRestore(const QString &Source)
 {
     fSource = Source;
+    fVolume = 1;
     fReader = std::make_unique<VolumeReader>();
     readHeader();
     fProgressSize = 0;
@@ -583,9 +584,14 @@ bool TBackupFile::DoRestoreByMode(const QString &target, qint32 stamp) const
     return false;
 }
 
-// The file whose chunk sequence just ended goes on at the start of the next volume.
+// The file whose chunk sequence just ended goes on at the start of the next volume. A
+// continuation must name the volume that follows, so that a damaged archive cannot send
+// the restore round in circles.
 void TBackupFile::continueInNextVolume(int volume)
 {
+    if (volume != fVolume + 1)
+        throw BackupError::invalidType();
+    fVolume = volume;
     fReader->close();
     const QString path = volumeFileName(fSource, volume);
     do {

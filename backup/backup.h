@@ -174,7 +174,7 @@ private:
     // While an operation runs.
     QString fTarget;                          // the archive (backup) or the target folder (restore)
     QString fSource;                          // the volume being read
-    int fVolume = 1;                          // the volume being written
+    int fVolume = 1;                          // the volume being written or read
     std::unique_ptr<VolumeWriter> fWriter;
     std::unique_ptr<VolumeReader> fReader;
     std::unique_ptr<ChunkPipeline> fPipeline;

@@ -332,6 +332,17 @@ TEST_F(Restore, MissingVolumeIsGivenUpWithoutError)
     EXPECT_FALSE(component.Busy());
 }
 
+TEST_F(Restore, AContinuationMustNameTheNextVolume)
+{
+    archiveOf("c:\\r.bin", randomBytes(40000), 30000);
+    QByteArray second = readFile(path("X.002"));
+    second.replace("NEXT:DISK003", "NEXT:DISK002");   // back to itself
+    writeFile(path("X.002"), second);
+    component.OnNeedDisk = [](TBackupFile &, quint16, bool &) {};
+    EXPECT_EQ(raisedBy(path("alvo")), QStringLiteral("Tipo de arquivo inválido"));
+    EXPECT_FALSE(QFileInfo::exists(path("alvo/r.bin")));
+}
+
 TEST_F(Restore, DefaultVolumePromptAsksAgainUntilTheVolumeIsThereOrCancel)
 {
     archiveOf("c:\\r.bin", randomBytes(40000), 30000);
