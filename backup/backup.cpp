@@ -600,10 +600,12 @@ void TBackupFile::continueInNextVolume(int volume)
     } while (!QFileInfo::exists(path));
     if (!fReader->open(path))
         throw BackupError::unreadable();
-    if (fPending)
-        ReadFileData(*fPending);
-    else
+    if (fPending) {
+        require(fReader->readSignature());   // another archive's volume, say
+        readChunks(*fPending);
+    } else {
         skipFileData();
+    }
 }
 
 void TBackupFile::finishPendingFile()
@@ -623,10 +625,14 @@ void TBackupFile::finishPendingFile()
 // signature, a length that no chunk can have, data missing) is that file's failure.
 void TBackupFile::ReadFileData(RestoredFile &output)
 {
-    if (fReader->readSignature() != VolumeReader::Outcome::Read) {
+    if (fReader->readSignature() == VolumeReader::Outcome::Read)
+        readChunks(output);
+    else
         fail(errRead);
-        return;
-    }
+}
+
+void TBackupFile::readChunks(RestoredFile &output)
+{
     RestoredChunks chunks;
     while (Continue) {
         readAhead(chunks);

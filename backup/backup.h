@@ -155,6 +155,7 @@ private:
     void continueInNextVolume(int volume);
     void finishPendingFile();
     void ReadFileData(RestoredFile &output);
+    void readChunks(RestoredFile &output);
     void readAhead(RestoredChunks &chunks);
     void skipFileData();
 

@@ -332,15 +332,21 @@ TEST_F(Restore, MissingVolumeIsGivenUpWithoutError)
     EXPECT_FALSE(component.Busy());
 }
 
-TEST_F(Restore, AContinuationMustNameTheNextVolume)
+TEST_F(Restore, ANextVolumeThatDoesNotFollowIsRaised)
 {
-    archiveOf("c:\\r.bin", randomBytes(40000), 30000);
-    QByteArray second = readFile(path("X.002"));
-    second.replace("NEXT:DISK003", "NEXT:DISK002");   // back to itself
-    writeFile(path("X.002"), second);
+    struct Case { const char *what; QByteArray from; QByteArray to; };
+    const Case cases[] = {
+        {"continuation back to itself", "NEXT:DISK003", "NEXT:DISK002"},
+        {"no signature where the file goes on", QByteArray("EC2", 4), QByteArray("EC3", 4)},
+    };
     component.OnNeedDisk = [](TBackupFile &, quint16, bool &) {};
-    EXPECT_EQ(raisedBy(path("alvo")), QStringLiteral("Tipo de arquivo inválido"));
-    EXPECT_FALSE(QFileInfo::exists(path("alvo/r.bin")));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        archiveOf("c:\\r.bin", randomBytes(40000), 30000);
+        writeFile(path("X.002"), readFile(path("X.002")).replace(c.from, c.to));
+        EXPECT_EQ(raisedBy(path("alvo")), QStringLiteral("Tipo de arquivo inválido"));
+        EXPECT_FALSE(QFileInfo::exists(path("alvo/r.bin")));
+    }
 }
 
 TEST_F(Restore, DefaultVolumePromptAsksAgainUntilTheVolumeIsThereOrCancel)
