@@ -4,7 +4,27 @@
 
 #include <cstring>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <cerrno>
+#include <unistd.h>
+#endif
+
 namespace zeltra::backup {
+namespace {
+
+bool syncToDisk(QFile &file)
+{
+#ifdef Q_OS_WIN
+    return _commit(file.handle()) == 0;
+#else
+    // A file that cannot be synced (a pipe, say) has nothing waiting in a cache either.
+    return ::fsync(file.handle()) == 0 || errno == EINVAL;
+#endif
+}
+
+} // namespace
 
 bool VolumeWriter::create(const QString &path)
 {
@@ -31,11 +51,13 @@ void VolumeWriter::write(const void *data, qint64 size)
     position_ += size;
 }
 
+// A volume is on its disk before the next one is asked for (the user may take the disk
+// out then), and the archive before the backup calls itself complete.
 bool VolumeWriter::close()
 {
     if (!file_.isOpen())
         return !failed_;
-    if (!file_.flush())
+    if (!file_.flush() || !syncToDisk(file_))
         failed_ = true;
     file_.close();
     if (file_.error() != QFileDevice::NoError)
