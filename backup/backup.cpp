@@ -17,6 +17,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
+
 namespace zeltra::backup {
 
 BackupError::BackupError(const QString &message)
@@ -118,7 +122,12 @@ public:
     bool open() { return file_.open(QIODevice::WriteOnly); }
     bool write(const unsigned char *data, int size)
     {
-        return file_.write(reinterpret_cast<const char *>(data), size) == size;
+        if (file_.write(reinterpret_cast<const char *>(data), size) != size)
+            return false;
+        written_ += size;
+        if (written_ - handedToDisk_ >= kWritebackStep)
+            startWriteback();
+        return true;
     }
     QSaveFile &device() { return file_; }
     // Sets the archived date (when it is a valid one) and puts the file in place.
@@ -132,8 +141,23 @@ public:
     }
 
 private:
+    // The file is synced to its disk before it takes the target's place. Handing what is
+    // written to the disk every few megabytes lets the disk work while the rest is read
+    // and inflated, so that the final sync has little left to wait for.
+    static constexpr qint64 kWritebackStep = 8 << 20;
+    void startWriteback()
+    {
+#ifdef Q_OS_LINUX
+        if (file_.flush())
+            ::sync_file_range(file_.handle(), handedToDisk_, written_ - handedToDisk_, SYNC_FILE_RANGE_WRITE);
+#endif
+        handedToDisk_ = written_;
+    }
+
     QSaveFile file_;
     qint32 stamp_;
+    qint64 written_ = 0;
+    qint64 handedToDisk_ = 0;
 };
 
 struct TBackupFile::BusyScope {
