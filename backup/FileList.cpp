@@ -32,7 +32,8 @@ private:
     QSet<QString> names_;
 };
 
-// " /s" at the end of an entry, in any letter case.
+// " /s" at the end of an entry, in any letter case. Only there: in a path of this machine
+// "/s" also begins folders ("/srv/dados/*.mdb"), which must not read as the switch.
 bool takesSubfolders(QString &entry)
 {
     static const QString kSwitch = QStringLiteral(" /s");

@@ -71,6 +71,7 @@ bool allSafe(const QStringList &parts)
     return std::all_of(parts.begin(), parts.end(), isSafePart);
 }
 
+// The entry of the folder (the current one when empty) that the name stands for.
 QString existingEntry(const QString &folder, const QString &name)
 {
     const QDir dir(folder);
@@ -85,6 +86,13 @@ QString existingEntry(const QString &folder, const QString &name)
     return name;
 }
 
+QString joined(const QString &folder, const QString &name)
+{
+    if (folder.isEmpty())
+        return name;
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
 bool isInside(const QString &path, const QString &folder)
 {
     const QString base = QDir::cleanPath(QDir(folder).absolutePath()) + QLatin1Char('/');
@@ -96,7 +104,6 @@ std::optional<QString> nameItself(const StoredPath &path, const QString &stored)
     if (!allSafe(path.parts))
         return std::nullopt;
 #ifdef Q_OS_WIN
-    Q_UNUSED(path);
     return stored;
 #else
     Q_UNUSED(stored);
@@ -149,8 +156,7 @@ QString resolveExisting(const QString &folder, const QStringList &parts)
     QString path = folder;
     bool folderExists = QFileInfo(folder.isEmpty() ? QStringLiteral(".") : folder).isDir();
     for (const QString &part : parts) {
-        const QString name = folderExists ? existingEntry(path.isEmpty() ? QStringLiteral(".") : path, part) : part;
-        path = path.isEmpty() ? name : (path.endsWith(QLatin1Char('/')) ? path + name : path + QLatin1Char('/') + name);
+        path = joined(path, folderExists ? existingEntry(path, part) : part);
         folderExists = folderExists && QFileInfo(path).isDir();
     }
     return path;
