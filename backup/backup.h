@@ -93,10 +93,13 @@ public:
     // on the caller's thread. The archive is the same byte for byte either way.
     void setWorkerThreads(int threads) { fWorkerThreads = threads; }
 
-    // True when the archive was completed (its end marker written).
+    // True when the archive was completed (its end marker written) and is on its disk.
+    // Both operations return false at once while another one runs (from an event).
     bool Backup(const QStringList &Filelist, const QString &Target);
     // True when the restore ran to the end marker without error and was not stopped;
-    // false at once, with no message, when Source does not exist.
+    // false at once, with no message, when Source does not exist. A restored file takes
+    // its target's place only once all its data has been read, also across volumes;
+    // OnFileRestored is raised once for it then.
     bool Restaurar(const QString &Source, const QString &TargetPath);
     QList<ListedFile> ExpandFileList(const QStringList &Filelist, const QString &Target) const;
 
@@ -107,6 +110,7 @@ public:
     void Stop() { Continue = false; }
 
     qint32 FilesTotal() const { return fFilesTotal; }
+    // Counted in 64 bits; the archive header keeps its low 32 bits.
     qint64 SizeTotal() const { return fSizeTotal; }
     qint32 FilesProcessed() const { return fFilesProcessed; }
 
