@@ -1,0 +1,240 @@
+// zeltra-bkp: backs up files into a backup archive, restores one into a folder, or lists
+// its records, through the same component the program uses.
+//
+//   zeltra-bkp backup [--title T] [--level none|fastest|default|max] [--volume-size BYTES]
+//                     [--file-list] ARCHIVE FILE_OR_MASK...
+//   zeltra-bkp restore [--mode all|no-overwrite|newer|existing|existing-newer] [--full-path]
+//                      ARCHIVE TARGET_FOLDER
+//   zeltra-bkp list ARCHIVE
+//
+// Nothing is asked: further volumes are written beside the first one, and a restore looks
+// for them there (a missing one is a failure). Exit status 0 on success, 1 on failure
+// (with the component's message on standard error), 2 on a wrong command line.
+#include "ArchiveFormat.h"
+#include "ArchiveListing.h"
+#include "backup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QSet>
+
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+using namespace zeltra::backup;
+
+namespace {
+
+constexpr int kSuccess = 0;
+constexpr int kFailure = 1;
+constexpr int kUsage = 2;
+
+const char *const kUsageText =
+    "uso:\n"
+    "  zeltra-bkp backup [--title T] [--level none|fastest|default|max] [--volume-size BYTES]\n"
+    "                    [--file-list] ARQUIVO ARQUIVO_OU_MASCARA...\n"
+    "  zeltra-bkp restore [--mode all|no-overwrite|newer|existing|existing-newer] [--full-path]\n"
+    "                     ARQUIVO PASTA_DESTINO\n"
+    "  zeltra-bkp list ARQUIVO\n";
+
+void print(FILE *stream, const QString &text)
+{
+    std::fputs(qUtf8Printable(text + QLatin1Char('\n')), stream);
+}
+
+int failure(const QString &message)
+{
+    print(stderr, message);
+    return kFailure;
+}
+
+int usage(const QString &message)
+{
+    print(stderr, QStringLiteral("zeltra-bkp: ") + message);
+    std::fputs(kUsageText, stderr);
+    return kUsage;
+}
+
+// A command's words: its options (anywhere, "--name value" or "--name=value") and the rest.
+struct CommandLine {
+    QMap<QString, QString> values;
+    QSet<QString> flags;
+    QStringList positional;
+};
+
+std::optional<CommandLine> parseCommandLine(const QStringList &words, const QStringList &valued,
+                                            const QStringList &switches, QString *error)
+{
+    CommandLine line;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString &word = words[i];
+        if (!word.startsWith(QLatin1String("--"))) {
+            line.positional.append(word);
+            continue;
+        }
+        const qsizetype equals = word.indexOf(QLatin1Char('='));
+        const QString name = word.mid(2, equals < 0 ? -1 : equals - 2);
+        if (switches.contains(name) && equals < 0) {
+            line.flags.insert(name);
+        } else if (valued.contains(name) && (equals >= 0 || i + 1 < words.size())) {
+            line.values[name] = equals >= 0 ? word.mid(equals + 1) : words[++i];
+        } else {
+            *error = QStringLiteral("opção inválida: %1").arg(word);
+            return std::nullopt;
+        }
+    }
+    return line;
+}
+
+template <typename T>
+std::optional<T> choice(const QString &word, const QList<std::pair<const char *, T>> &table)
+{
+    for (const auto &[name, value] : table) {
+        if (word == QLatin1String(name))
+            return value;
+    }
+    return std::nullopt;
+}
+
+// The component's messages go to standard error; a failing operation ends with status 1.
+void reportErrorsOnStandardError(TBackupFile &component)
+{
+    component.OnError = [](TBackupFile &, int, const QString &message) { print(stderr, message); };
+}
+
+int runBackup(const QStringList &words)
+{
+    QString error;
+    const auto line = parseCommandLine(words, {QStringLiteral("title"), QStringLiteral("level"),
+                                               QStringLiteral("volume-size")},
+                                       {QStringLiteral("file-list")}, &error);
+    if (!line)
+        return usage(error);
+    if (line->positional.size() < 2)
+        return usage(QStringLiteral("informe o arquivo de backup e os arquivos a copiar"));
+    const auto level = choice<TCompressionLevel>(line->values.value(QStringLiteral("level"), QStringLiteral("max")),
+                                                 {{"none", clNone}, {"fastest", clFastest},
+                                                  {"default", clDefault}, {"max", clMax}});
+    bool sizeOk = false;
+    const int volumeSize = line->values.value(QStringLiteral("volume-size"), QStringLiteral("0")).toInt(&sizeOk);
+    if (!level)
+        return usage(QStringLiteral("nível de compressão inválido"));
+    if (!sizeOk || volumeSize < 0)
+        return usage(QStringLiteral("tamanho de volume inválido"));
+
+    TBackupFile component;
+    component.BackupTitle = line->values.value(QStringLiteral("title"));
+    component.CompressionLevel = *level;
+    component.MaxSize = volumeSize;
+    component.SaveFileID = line->flags.contains(QStringLiteral("file-list"));
+    component.OnNeedDisk = [](TBackupFile &, quint16, bool &) {};   // the next volume goes beside the first
+    reportErrorsOnStandardError(component);
+
+    const QString archive = line->positional.first();
+    const QStringList entries = line->positional.mid(1);
+    // A cron job must not report success for an entry that reached nothing.
+    for (const QString &entry : entries) {
+        if (component.ExpandFileList({entry}, archive).isEmpty())
+            return failure(QStringLiteral("Nenhum arquivo encontrado: %1").arg(entry));
+    }
+    if (!component.Backup(entries, archive))
+        return kFailure;
+    print(stdout, QStringLiteral("%1 arquivo(s) copiado(s) para %2 (compressão de %3%)")
+                      .arg(component.FilesProcessed())
+                      .arg(archive)
+                      .arg(component.CompressionRate()));
+    return kSuccess;
+}
+
+int runRestore(const QStringList &words)
+{
+    QString error;
+    const auto line = parseCommandLine(words, {QStringLiteral("mode")}, {QStringLiteral("full-path")}, &error);
+    if (!line)
+        return usage(error);
+    if (line->positional.size() != 2)
+        return usage(QStringLiteral("informe o arquivo de backup e a pasta de destino"));
+    const auto mode = choice<TRestoreMode>(line->values.value(QStringLiteral("mode"), QStringLiteral("all")),
+                                           {{"all", rmAll}, {"no-overwrite", rmNoOverwrite}, {"newer", rmNewer},
+                                            {"existing", rmExisting}, {"existing-newer", rmExistingNewer}});
+    if (!mode)
+        return usage(QStringLiteral("modo de restauração inválido"));
+    const QString archive = line->positional[0];
+    if (!QFileInfo(archive).isFile())
+        return failure(QStringLiteral("Arquivo não encontrado: %1").arg(archive));
+
+    TBackupFile component;
+    component.RestoreMode = *mode;
+    component.RestoreFullPath = line->flags.contains(QStringLiteral("full-path"));
+    component.OnNeedDisk = [&archive](TBackupFile &, quint16 disk, bool &goOn) {
+        const QString volume = volumeFileName(archive, disk);
+        goOn = QFileInfo::exists(volume);
+        if (!goOn)
+            print(stderr, QStringLiteral("Volume %1 do backup não encontrado: %2").arg(disk).arg(volume));
+    };
+    reportErrorsOnStandardError(component);
+    if (!component.Restaurar(archive, line->positional[1]))
+        return kFailure;
+    print(stdout, QStringLiteral("%1 arquivo(s) restaurado(s) em %2")
+                      .arg(component.FilesProcessed())
+                      .arg(QDir::toNativeSeparators(line->positional[1])));
+    return kSuccess;
+}
+
+QString stampText(qint32 stamp)
+{
+    const auto time = dateTimeOfDosStamp(stamp);
+    return time ? time->toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) : QString::number(stamp);
+}
+
+QString volumesText(const ArchiveRecord &record)
+{
+    if (record.firstVolume == record.lastVolume)
+        return QString::number(record.firstVolume);
+    return QStringLiteral("%1-%2").arg(record.firstVolume).arg(record.lastVolume);
+}
+
+int runList(const QStringList &words)
+{
+    if (words.size() != 1 || words[0].startsWith(QLatin1String("--")))
+        return usage(QStringLiteral("informe o arquivo de backup"));
+    if (!QFileInfo(words[0]).isFile())
+        return failure(QStringLiteral("Arquivo não encontrado: %1").arg(words[0]));
+    const ArchiveListing listing = listArchive(words[0]);
+    print(stdout, QStringLiteral("%1\t%2\t%3\t%4\t%5")
+                      .arg(QStringLiteral("Nome"), QStringLiteral("Data"), QStringLiteral("Gravado"),
+                           QStringLiteral("Original"), QStringLiteral("Volume")));
+    for (const ArchiveRecord &record : listing.records) {
+        print(stdout, QStringLiteral("%1\t%2\t%3\t%4\t%5")
+                          .arg(record.name, stampText(record.stamp), QString::number(record.storedSize),
+                               QString::number(record.originalSize), volumesText(record)));
+    }
+    print(stdout, QStringLiteral("%1 arquivo(s), %2 bytes").arg(listing.filesTotal).arg(listing.sizeTotal));
+    return kSuccess;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.isEmpty())
+        return usage(QStringLiteral("informe o comando"));
+    const QString command = arguments.first();
+    const QStringList words = arguments.mid(1);
+    try {
+        if (command == QLatin1String("backup"))
+            return runBackup(words);
+        if (command == QLatin1String("restore"))
+            return runRestore(words);
+        if (command == QLatin1String("list"))
+            return runList(words);
+    } catch (const BackupError &e) {
+        return failure(e.message());
+    }
+    return usage(QStringLiteral("comando desconhecido: %1").arg(command));
+}
