@@ -14,9 +14,22 @@
 #include <cmath>
 
 namespace zeltra {
-namespace estilos {
-double contraste(QColor a, QColor b);
+namespace {
+
+double luminancia(QColor c)
+{
+    auto canal = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * canal(c.redF()) + 0.7152 * canal(c.greenF()) + 0.0722 * canal(c.blueF());
 }
+
+} // namespace
+
+double estilos::contraste(QColor a, QColor b)
+{
+    const double la = luminancia(a), lb = luminancia(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 namespace {
 
 enum class Acabamento { Classico, Plano, Brilho };
@@ -93,12 +106,6 @@ const QString kPadrao = QStringLiteral("Windows");
 bool escura(QColor c)
 {
     return c.lightnessF() < 0.45;
-}
-
-double luminancia(QColor c)
-{
-    auto canal = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * canal(c.redF()) + 0.7152 * canal(c.greenF()) + 0.0722 * canal(c.blueF());
 }
 
 // Text that reads best on the colour: white or near-black, whichever stands out more.
@@ -237,12 +244,6 @@ EstadoPadrao &estado()
 } // namespace
 
 namespace estilos {
-
-double contraste(QColor a, QColor b)
-{
-    const double la = luminancia(a), lb = luminancia(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 const QStringList &registro()
 {

@@ -19,6 +19,7 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -297,21 +298,15 @@ void TfrmPrincipal::BackupeRestauracao1Click()
     if (!FechaTelas())
         return;
     Dados->Conexao.close();
-    try {
-        if (abreJanelaBackup_)
-            abreJanelaBackup_();
-    } catch (...) {
-        // Whatever the window did, the connection is opened again and a restored file upgraded.
+    // Whatever the window did, the connection is opened again and a restored file upgraded.
+    const auto reabre = qScopeGuard([] {
         ui::guarded([] {
             Dados->Conexao.open();
             Dados->Atualizacoes();
         });
-        throw;
-    }
-    ui::guarded([] {
-        Dados->Conexao.open();
-        Dados->Atualizacoes();
     });
+    if (abreJanelaBackup_)
+        abreJanelaBackup_();
 }
 
 void TfrmPrincipal::RepararArquivos1Click()

@@ -160,8 +160,6 @@ public:
         });
     }
 
-    db::Connection &connection() { return connection_; }
-
 private:
     db::Connection &connection_;
     db::Query &probe_;

@@ -4,6 +4,7 @@
 #include "CampoDocumento.h"
 #include "Icones.h"
 #include "PesqCli.h"
+#include "Pesquisa.h"
 #include "Principal.h"
 #include "Teclas.h"
 #include "dmDados.h"
@@ -219,13 +220,9 @@ void TfrmClientes::RzDBEdit7Exit()
 
 void TfrmClientes::pesquisaMunicipio()
 {
-    const QString escolhido = frmPrincipal->Pesquisa(
-        QStringLiteral("Pesquisa de Cidades"), QStringLiteral("Município"),
-        QStringLiteral("M.Municipio_ID, (M.Nome || ' - ' || U.Sigla) AS Nome"),
-        QStringLiteral(" Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"), QStringLiteral("M.Nome COLLATE PTBR, U.Sigla"),
-        QStringLiteral("Municipio_ID"), QStringLiteral("M.Nome"), QStringLiteral("LIKE"), 430, 253, false);
-    if (escolhido.toLongLong() != 0 && qrClientes.isEditing())
-        qrClientes.field(QStringLiteral("Municipio_ID")).setValue(escolhido.toLongLong());
+    const qint64 escolhido = zeltra::pesquisaMunicipio();
+    if (escolhido != 0 && qrClientes.isEditing())
+        qrClientes.field(QStringLiteral("Municipio_ID")).setValue(escolhido);
 }
 
 // Other windows see a stored or deleted client at once.

@@ -147,15 +147,9 @@ void TfrmPesqCli::DBGrid1DblClick()
 
 void TfrmPesqCli::pesquisaCidade()
 {
-    if (!frmPrincipal)
-        return;
-    const QString escolhido = frmPrincipal->Pesquisa(
-        QStringLiteral("Pesquisa de Cidades"), QStringLiteral("Município"),
-        QStringLiteral("M.Municipio_ID, (M.Nome || ' - ' || U.Sigla) AS Nome"),
-        QStringLiteral(" Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"), QStringLiteral("M.Nome COLLATE PTBR, U.Sigla"),
-        QStringLiteral("Municipio_ID"), QStringLiteral("M.Nome"), QStringLiteral("LIKE"), 430, 253, false);
-    if (escolhido.toLongLong() != 0) {
-        ui_->cbCidade->setCurrentIndex(Dados->qrPesqCidades.rowOf(QStringLiteral("Municipio_ID"), escolhido.toLongLong()));
+    const qint64 escolhido = pesquisaMunicipio();
+    if (escolhido != 0) {
+        ui_->cbCidade->setCurrentIndex(Dados->qrPesqCidades.rowOf(QStringLiteral("Municipio_ID"), escolhido));
         btPesquisaClick();
     }
 }

@@ -128,6 +128,19 @@ bool TfrmPesquisa::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+qint64 pesquisaMunicipio()
+{
+    if (!frmPrincipal)
+        return 0;
+    return frmPrincipal
+        ->Pesquisa(QStringLiteral("Pesquisa de Cidades"), QStringLiteral("Município"),
+                   QStringLiteral("M.Municipio_ID, (M.Nome || ' - ' || U.Sigla) AS Nome"),
+                   QStringLiteral(" Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"),
+                   QStringLiteral("M.Nome COLLATE PTBR, U.Sigla"), QStringLiteral("Municipio_ID"), QStringLiteral("M.Nome"),
+                   QStringLiteral("LIKE"), 430, 253, false)
+        .toLongLong();
+}
+
 QString abrePesquisa(const TfrmPrincipal::ParametrosPesquisa &parametros)
 {
     TfrmPesquisa janela(parametros, frmPrincipal);

@@ -45,6 +45,9 @@ private:
 // Opens the quick lookup modally and returns its result (what TfrmPrincipal::Pesquisa runs).
 QString abrePesquisa(const TfrmPrincipal::ParametrosPesquisa &parametros);
 
+// "Pesquisa de Cidades": the municipality chosen in the quick lookup, 0 when none.
+qint64 pesquisaMunicipio();
+
 // The text typed into a LIKE pattern, its own "%", "_" and "\" matched literally (escape "\").
 QString padraoDePrefixo(const QString &digitado);
 

@@ -7,23 +7,6 @@
 
 namespace zeltra::db {
 
-QString kindName(FieldKind kind)
-{
-    switch (kind) {
-    case FieldKind::Unknown: return QStringLiteral("desconhecido");
-    case FieldKind::Integer: return QStringLiteral("inteiro");
-    case FieldKind::AutoInc: return QStringLiteral("numeração automática");
-    case FieldKind::Byte: return QStringLiteral("byte");
-    case FieldKind::Currency: return QStringLiteral("moeda");
-    case FieldKind::Date: return QStringLiteral("data");
-    case FieldKind::Boolean: return QStringLiteral("lógico");
-    case FieldKind::Text: return QStringLiteral("texto");
-    case FieldKind::Blob: return QStringLiteral("binário");
-    case FieldKind::Float: return QStringLiteral("número real");
-    }
-    return QString();
-}
-
 namespace {
 
 bool isWholeNumber(const QVariant &v)

@@ -24,8 +24,6 @@ enum class FieldKind {
     Float,     // binary floating point: never money
 };
 
-QString kindName(FieldKind kind);
-
 // A value as it is stored (integer, real, text, bytes or null) together with what its
 // column means; read it by the type the caller wants.
 class Value {

@@ -63,6 +63,15 @@ void createReferenceTables(db::Connection &c, bool narrowCnpj, bool withClientes
     c.execute(tableWithout(QStringLiteral("Clientes"), dropped));
 }
 
+// The installments of a single-company file: four columns, keyed by title and number.
+void createOldInstallments(db::Connection &c)
+{
+    c.execute(QStringLiteral("CREATE TABLE ItensDuplicata (Duplicata_ID INT NOT NULL, Parcela INT NOT NULL, Vencimento DATE, "
+                             "Valor CURRENCY, CONSTRAINT PrimaryKey PRIMARY KEY (Duplicata_ID, Parcela), "
+                             "CONSTRAINT DuplicatasItensDuplicata FOREIGN KEY (Duplicata_ID) REFERENCES Duplicatas (Duplicata_ID) "
+                             "ON UPDATE CASCADE ON DELETE CASCADE)"));
+}
+
 void createOldest(db::Connection &c, const OlderFileOptions &o)
 {
     createReferenceTables(c, true, false, false);
@@ -70,10 +79,7 @@ void createOldest(db::Connection &c, const OlderFileOptions &o)
                              "CONSTRAINT PrimaryKey PRIMARY KEY (Duplicata_ID), "
                              "CONSTRAINT ClientesDuplicatas FOREIGN KEY (Cliente_ID) REFERENCES Clientes (Cliente_ID) "
                              "ON UPDATE CASCADE ON DELETE CASCADE)"));
-    c.execute(QStringLiteral("CREATE TABLE ItensDuplicata (Duplicata_ID INT NOT NULL, Parcela INT NOT NULL, Vencimento DATE, "
-                             "Valor CURRENCY, CONSTRAINT PrimaryKey PRIMARY KEY (Duplicata_ID, Parcela), "
-                             "CONSTRAINT DuplicatasItensDuplicata FOREIGN KEY (Duplicata_ID) REFERENCES Duplicatas (Duplicata_ID) "
-                             "ON UPDATE CASCADE ON DELETE CASCADE)"));
+    createOldInstallments(c);
     referenceRows(c, o);
     c.execute(QStringLiteral("INSERT INTO Duplicatas VALUES (10, 1), (11, 2), (12, NULL)"));
     if (o.orphanTitle) {
@@ -93,10 +99,7 @@ void createBeforeCompanies(db::Connection &c, const OlderFileOptions &o)
                              "CONSTRAINT PrimaryKey PRIMARY KEY (Duplicata_ID), "
                              "CONSTRAINT ClientesDuplicatas FOREIGN KEY (Cliente_ID) REFERENCES Clientes (Cliente_ID) "
                              "ON UPDATE CASCADE ON DELETE CASCADE)"));
-    c.execute(QStringLiteral("CREATE TABLE ItensDuplicata (Duplicata_ID INT NOT NULL, Parcela INT NOT NULL, Vencimento DATE, "
-                             "Valor CURRENCY, CONSTRAINT PrimaryKey PRIMARY KEY (Duplicata_ID, Parcela), "
-                             "CONSTRAINT DuplicatasItensDuplicata FOREIGN KEY (Duplicata_ID) REFERENCES Duplicatas (Duplicata_ID) "
-                             "ON UPDATE CASCADE ON DELETE CASCADE)"));
+    createOldInstallments(c);
     // As the upgrade of an older version left them.
     c.execute(QStringLiteral("CREATE TABLE Faturas (%1, CONSTRAINT FK_FATURASDUPLICATAS FOREIGN KEY (Duplicata_ID) "
                              "REFERENCES Duplicatas (Duplicata_ID) ON UPDATE CASCADE ON DELETE CASCADE)")
