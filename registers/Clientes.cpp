@@ -74,17 +74,14 @@ TfrmClientes::TfrmClientes(QWidget *parent)
 
     BarraCadastro *barra = u->ToolBar1;
     barra->configura(true, true);
-    const auto liga = [this](QToolButton *b, void (TfrmClientes::*acao)()) {
-        connect(b, &QToolButton::clicked, this, [this, acao] { ui::guarded([this, acao] { (this->*acao)(); }); });
-    };
-    liga(barra->btNovo, &TfrmClientes::btNovoClick);
-    liga(barra->btAltera, &TfrmClientes::btAlteraClick);
-    liga(barra->btExclui, &TfrmClientes::btExcluiClick);
-    liga(barra->btGrava, &TfrmClientes::btGravaClick);
-    liga(barra->btCancela, &TfrmClientes::btCancelaClick);
-    liga(barra->btPesquisa, &TfrmClientes::btPesquisaClick);
-    liga(barra->btImprime, &TfrmClientes::btVisualizaClick);
-    connect(barra->btFechar, &QToolButton::clicked, this, &QWidget::close);
+    barra->ligaAcoes({.novo = [this] { btNovoClick(); },
+                      .altera = [this] { btAlteraClick(); },
+                      .exclui = [this] { btExcluiClick(); },
+                      .pesquisa = [this] { btPesquisaClick(); },
+                      .imprime = [this] { btVisualizaClick(); },
+                      .grava = [this] { btGravaClick(); },
+                      .cancela = [this] { btCancelaClick(); },
+                      .fechar = [this] { close(); }});
     u->RzShapeButton1->setIcon(icones::imBotaoAtivado(icones::Email));
     u->RzShapeButton1->setIconSize(QSize(20, 20));
     connect(u->RzShapeButton1, &QToolButton::clicked, this, [this] { ui::guarded([this] { RzShapeButton1Click(); }); });
