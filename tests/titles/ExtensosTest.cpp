@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "Apoio.h"
 
 #include "Extensos.h"
 
@@ -11,15 +11,9 @@
 #include <limits>
 
 using namespace zeltra;
+using titles_test::valor;
 
 namespace {
-
-Money valor(const char *texto)
-{
-    const auto m = Money::parse(QString::fromLatin1(texto));
-    EXPECT_TRUE(m.has_value()) << texto;
-    return m.value_or(Money());
-}
 
 struct Caso {
     const char *valor;

@@ -1,6 +1,5 @@
-#include "QtPrinters.h"
+#include "Apoio.h"
 
-#include "Formats.h"
 #include "Parcelamento.h"
 
 #include <gtest/gtest.h>
@@ -11,22 +10,10 @@
 #include <limits>
 
 using namespace zeltra;
+using titles_test::data;
+using titles_test::valor;
 
 namespace {
-
-Money valor(const char *texto)
-{
-    const auto m = Money::parse(QString::fromLatin1(texto));
-    EXPECT_TRUE(m.has_value()) << texto;
-    return m.value_or(Money());
-}
-
-QDate data(const char *texto)
-{
-    const auto d = formats::parseDate(QString::fromLatin1(texto));
-    EXPECT_TRUE(d.has_value()) << texto;
-    return d.value_or(QDate());
-}
 
 QString valores(const std::vector<Money> &lista)
 {
@@ -49,7 +36,7 @@ PlanoParcelas plano(const char *total, int parcelas, const char *primeira)
     PlanoParcelas p;
     p.valorTotal = valor(total);
     p.parcelas = parcelas;
-    p.primeiraParcela = *primeira ? data(primeira) : QDate();
+    p.primeiraParcela = data(primeira);
     return p;
 }
 

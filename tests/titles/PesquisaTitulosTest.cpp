@@ -1,27 +1,19 @@
-#include "Fixtures.h"
+#include "Apoio.h"
 
 #include "PesquisaTitulos.h"
-#include "db/Connection.h"
 #include "db/Query.h"
-
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 using namespace zeltra;
 
 namespace {
 
-class PesquisaTitulosBanco : public ::testing::Test {
+class PesquisaTitulosBanco : public titles_test::BancoFornecido {
 protected:
     void SetUp() override
     {
-        testing_support::openDatabase(conn, testing_support::copySuppliedDatabase(dir.path()));
-        for (const char *sql : {
-                 "INSERT INTO Empresa (Empresa_ID, Fantasia) VALUES (1, 'A'), (2, 'B')",
-                 "INSERT INTO Clientes (Cliente_ID, RazaoSocial) VALUES (1, 'Ana'), (2, 'Bruno'), (3, 'Carla')",
-             })
-            conn.execute(QString::fromLatin1(sql));
+        BancoFornecido::SetUp();
+        executa({"INSERT INTO Empresa (Empresa_ID, Fantasia) VALUES (1, 'A'), (2, 'B')",
+                 "INSERT INTO Clientes (Cliente_ID, RazaoSocial) VALUES (1, 'Ana'), (2, 'Bruno'), (3, 'Carla')"});
         struct {
             int empresa, duplicata, cliente;
             QVariant avalista, observacao;
@@ -53,9 +45,6 @@ protected:
                          .arg(q.field(QStringLiteral("Duplicata_ID")).asInteger());
         return lista.join(QLatin1Char(' '));
     }
-
-    QTemporaryDir dir;
-    db::Connection conn;
 };
 
 CriteriosPesquisaTitulos criterios(const char *fatura, std::optional<qint64> cliente, std::optional<qint64> avalista,

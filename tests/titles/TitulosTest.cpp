@@ -1,46 +1,30 @@
-#include "Fixtures.h"
+#include "Apoio.h"
 
 #include "ConfigImpressao.h"
 #include "Faturas.h"
-#include "Formats.h"
 #include "Titulos.h"
-#include "db/Connection.h"
-
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 using namespace zeltra;
+using titles_test::data;
 
 namespace {
 
 // Two companies that both have a title 7; company 1 also has titles 1 and 3, company 3 none.
-class TitulosBanco : public ::testing::Test {
+class TitulosBanco : public titles_test::BancoFornecido {
 protected:
     void SetUp() override
     {
-        testing_support::openDatabase(conn, testing_support::copySuppliedDatabase(dir.path()));
-        for (const char *sql : {
-                 "INSERT INTO Empresa (Empresa_ID, Fantasia) VALUES (1, 'A'), (2, 'B'), (3, 'C')",
+        BancoFornecido::SetUp();
+        executa({"INSERT INTO Empresa (Empresa_ID, Fantasia) VALUES (1, 'A'), (2, 'B'), (3, 'C')",
                  "INSERT INTO Clientes (Cliente_ID, RazaoSocial) VALUES (1, 'Sacado')",
                  "INSERT INTO Duplicatas (Empresa_ID, Duplicata_ID, Cliente_ID, Tipo) VALUES "
                  "(1, 1, 1, 0), (1, 3, 1, 0), (1, 7, 1, 0), (2, 7, 1, 0)",
                  "INSERT INTO ItensDuplicata (Empresa_ID, Duplicata_ID, Parcela, Valor) VALUES "
                  "(1, 7, 1, 333300), (1, 7, 2, 333300), (1, 7, 3, 333400), (2, 7, 1, 50000)",
                  "INSERT INTO Faturas (Empresa_ID, Duplicata_ID, Nota, Valor) VALUES "
-                 "(1, 7, 10, 123456789), (1, 7, 11, 1), (2, 7, 12, 5)",
-             })
-            conn.execute(QString::fromLatin1(sql));
+                 "(1, 7, 10, 123456789), (1, 7, 11, 1), (2, 7, 12, 5)"});
     }
-
-    QTemporaryDir dir;
-    db::Connection conn;
 };
-
-QDate data(const char *texto)
-{
-    return formats::parseDate(QString::fromLatin1(texto)).value_or(QDate());
-}
 
 } // namespace
 
