@@ -4,16 +4,22 @@
 #include "Empresa.h"
 #include "Pesquisa.h"
 #include "Principal.h"
+#include "Servicos.h"
 #include "ui_Principal.h"
 
 namespace zeltra {
+
+void registraServicos()
+{
+    Servicos &s = servicos();
+    s.Pesquisa = abrePesquisa;
+}
 
 void registraJanelas(TfrmPrincipal &principal)
 {
     auto *ui = principal.ui();
     principal.setComando(ui->Clientes1, [&principal] { principal.AbreTela(frmClientes, false); });
     principal.setComando(ui->Empresa1, [&principal] { principal.AbreTela(frmEmpresa, false); });
-    principal.setPesquisaRapida(abrePesquisa);
 }
 
 } // namespace zeltra
