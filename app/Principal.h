@@ -1,12 +1,12 @@
 #pragma once
 
+#include "TelaPesquisa.h"
+
 #include <QDialog>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QString>
-
-#include "TelaPesquisa.h"
 
 #include <functional>
 #include <memory>

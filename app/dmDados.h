@@ -49,8 +49,9 @@ public:
     // CaminhoBanco followed by the file name.
     QString ArquivoBanco() const;
 
-    // For the operations that replace or rewrite the database file, which run with the
-    // connection closed (the shared queries close with it). The password stays here.
+    // The operations that replace or rewrite the database file run with the connection closed
+    // (the shared queries close with it); they go through these, so that the database password
+    // never leaves the data module.
     void fechaBanco();
     // After a backup or restore: opens the connection again and brings a restored older file
     // up to date at once. Raises the error of a failing step.
