@@ -36,7 +36,6 @@ void drawText(QPainter &painter, const TextItem &item, const QString &text, cons
     const LaidText laid = layOutText(sized, text);
     const double k = origin.k;
     const double along = item.rotated ? item.box.height : item.box.width;
-    const double across = item.rotated ? item.box.width : item.box.height;
     painter.save();
     painter.setFont(laid.font);
     painter.setPen(Qt::black);
@@ -45,8 +44,6 @@ void drawText(QPainter &painter, const TextItem &item, const QString &text, cons
     painter.translate(origin.at(item.box.left, item.rotated ? item.box.bottom() : item.box.top));
     if (item.rotated)
         painter.rotate(-90);
-    if (laid.clip)
-        painter.setClipRect(QRectF(0, 0, along * k, across * k));
     for (size_t i = 0; i < laid.lines.size(); ++i) {
         const double indent = i == 0 ? laid.indent : 0;
         const double free = along - indent - laid.widths[i];

@@ -119,6 +119,26 @@ bool fits(const TextItem &item, const LaidText &laid)
     return laid.lines.size() <= 1 || laid.depth() <= across + kTolerance;
 }
 
+// Still too big at the smallest size: the lines that fit the box's depth, each cut to its width.
+void cutAtTheBox(const TextItem &item, LaidText &laid)
+{
+    laid.clip = true;
+    const double along = item.rotated ? item.box.height : item.box.width;
+    const double across = item.rotated ? item.box.width : item.box.height;
+    size_t lines = 1;
+    while (lines < laid.lines.size() && laid.height + double(lines) * laid.lineSpacing <= across + kTolerance)
+        ++lines;
+    laid.lines.resize(lines);
+    laid.widths.resize(lines);
+    for (size_t i = 0; i < lines; ++i) {
+        const double room = along - (i == 0 ? laid.indent : 0);
+        QString &line = laid.lines[i];
+        while (!line.isEmpty() && textWidth(laid.font, withoutTrailingBlanks(line)) > room + kTolerance)
+            line.chop(1);
+        laid.widths[i] = textWidth(laid.font, withoutTrailingBlanks(line));
+    }
+}
+
 } // namespace
 
 double textWidth(const QFont &font, const QString &text)
@@ -135,7 +155,7 @@ LaidText layOutText(const TextItem &item, const QString &text)
         return laid;
     while (!fits(item, laid)) {
         if (laid.points <= kSmallestPoints) {
-            laid.clip = true;
+            cutAtTheBox(item, laid);
             break;
         }
         laid = layOutAt(item, text, std::max(kSmallestPoints, laid.points - 0.5), indentDots);

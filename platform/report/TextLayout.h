@@ -19,7 +19,7 @@ struct LaidText {
     double ascent = 0;
     double height = 0;              // of one line: ascent and descent
     double lineSpacing = 0;
-    bool clip = false;              // still too big at the smallest size: cut at the box
+    bool clip = false;              // still too big at the smallest size: cut to the box
 
     // The depth the lines take from the box's top.
     double depth() const { return lines.empty() ? 0 : height + (static_cast<double>(lines.size()) - 1) * lineSpacing; }
