@@ -1,11 +1,12 @@
 #include "Impressos.h"
 
-#include "ExtensoProvisorio.h"
+#include "Extensos.h"
 #include "Formats.h"
 #include "ImpDuplicata.h"
 #include "ImpPromissoria.h"
 #include "RelClientes.h"
 #include "SharedQueries.h"
+#include "Titulos.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "dmDados.h"
@@ -107,10 +108,10 @@ QString semMoeda(const QString &extenso)
 // (the currency word taken out of the amount's words leaves its blank behind).
 QString vencimentoPorExtenso(const QDate &data)
 {
-    return semMoeda(provisorio::Extenso(Money::fromReais(data.day()))) +
+    return semMoeda(Extenso(Money::fromReais(data.day()))) +
            (data.day() == 1 ? QStringLiteral(" DIA") : QStringLiteral(" DIAS")) + QStringLiteral(" DO MÊS DE ") +
            formats::monthName(data.month()).toUpper() + QStringLiteral(" DO ANO DE ") +
-           semMoeda(provisorio::Extenso(Money::fromReais(data.year())));
+           semMoeda(Extenso(Money::fromReais(data.year())));
 }
 
 // The installments with their printed number and words, one row each.
@@ -128,13 +129,13 @@ std::shared_ptr<TableSource> parcelas(db::Connection &conexao, const Chave &chav
     auto linhas = std::make_shared<TableSource>();
     for (q.first(); !q.eof(); q.next()) {
         const Money valor = q.field(QStringLiteral("Valor")).asMoney();
-        const QString extenso = QStringLiteral("(") + provisorio::Extenso(valor) + QStringLiteral(")");
+        const QString extenso = QStringLiteral("(") + Extenso(valor) + QStringLiteral(")");
         linhas->addRow();
         linhas->set(QStringLiteral("Parcela"), q.field(QStringLiteral("Parcela")).value());
         linhas->set(QStringLiteral("Vencimento"), q.field(QStringLiteral("Vencimento")).value());
         linhas->set(QStringLiteral("Valor"), q.field(QStringLiteral("Valor")).value());
         linhas->set(QStringLiteral("ccDuplicata"),
-                    provisorio::ccDuplicata(chave.duplicata, q.field(QStringLiteral("Parcela")).asInteger(), quantas));
+                    ccDuplicata(chave.duplicata, q.field(QStringLiteral("Parcela")).asInteger(), quantas));
         linhas->set(QStringLiteral("Extenso"), extenso);
         if (comDataPorExtenso) {
             const QDate vencimento = q.field(QStringLiteral("Vencimento")).asDate();
