@@ -2,9 +2,11 @@
 
 #include "Clientes.h"
 #include "Empresa.h"
+#include "Impressos.h"
 #include "Pesquisa.h"
 #include "Principal.h"
 #include "Servicos.h"
+#include "Titulos.h"
 #include "ui_Principal.h"
 
 namespace zeltra {
@@ -13,6 +15,11 @@ void registraServicos()
 {
     Servicos &s = servicos();
     s.Pesquisa = abrePesquisa;
+    s.imprimeRelacaoClientes = documentos::imprimeRelacao;
+    s.imprimeTitulo = [](const ChaveTitulo &titulo, bool prestacaoDeServico) {
+        documentos::imprimeTitulo(titulo.empresa, titulo.duplicata,
+                                  prestacaoDeServico ? documentos::Natureza::Servico : documentos::Natureza::Venda);
+    };
 }
 
 void registraJanelas(TfrmPrincipal &principal)

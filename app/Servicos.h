@@ -26,9 +26,6 @@ struct EnderecoCEP {
     QString endereco, bairro, cidade, uf, complemento;
 };
 
-// The title types of Duplicatas.Tipo.
-enum class TipoTitulo { Duplicata = 0, Promissoria = 1, Boleto = 2 };
-
 // The quick lookup: the caller's SELECT list, FROM clause and order, the column compared with
 // the typed prefix and the column returned, the window's caption, label and outer size, and
 // whether the first column shows.
@@ -51,19 +48,14 @@ struct Servicos {
     std::function<int(QWidget *janela, const QStringList &campos)> EnviaEmail;
     // Prints the list of the clients that the query holds.
     std::function<void(db::Query &clientes)> imprimeRelacaoClientes;
-    // Prints a title's documents, one routine per type: the duplicatas, the promissory notes,
-    // the bank slips.
-    std::function<void(const ChaveTitulo &titulo)> imprimeDuplicata;
-    std::function<void(const ChaveTitulo &titulo)> imprimePromissoria;
-    std::function<void(const ChaveTitulo &titulo)> imprimeBoleto;
+    // Prints a title's documents by its type (the duplicatas, the promissory notes or the bank
+    // slips), in the preview; a duplicata of a service says so. Tells the user what it cannot print.
+    std::function<void(const ChaveTitulo &titulo, bool prestacaoDeServico)> imprimeTitulo;
     // The update check: quiet at start when it is due (avisar false); from the menu it also
     // tells the user when the program is current (avisar true).
     std::function<void(bool avisar)> ChecaAtualizacao;
     // The backup and restore window, modal. The connection is closed while it is open.
     std::function<void()> abreBackup;
-
-    // The print routine of a title type; empty when that type's printing is not plugged in.
-    const std::function<void(const ChaveTitulo &)> &imprimeTitulo(TipoTitulo tipo) const;
 };
 
 // The table of the running program.

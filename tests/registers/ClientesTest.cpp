@@ -147,6 +147,8 @@ TEST_F(ClientesTest, PrintAndEmailWaitForTheirServices)
 {
     exec(QStringLiteral("INSERT INTO Clientes (Cliente_ID, RazaoSocial, email) VALUES (1, 'A', 'a@b.com.br'), "
                         "(2, 'B', NULL)"));
+    servicos().imprimeRelacaoClientes = nullptr;
+    servicos().EnviaEmail = nullptr;
     TfrmClientes *f = abre();
     EXPECT_FALSE(f->ui()->ToolBar1->btImprime->isEnabled());
     EXPECT_FALSE(f->ui()->RzShapeButton1->isEnabled());
