@@ -1,0 +1,41 @@
+#include "TelaFilha.h"
+
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+
+namespace zeltra {
+
+TelaFilha::TelaFilha(QWidget *parent) : QWidget(parent)
+{
+    usaFonteDeFormulario(this);
+}
+
+void TelaFilha::usaFonteDeFormulario(QWidget *janela)
+{
+    QFont fonte = janela->font();
+    fonte.setPointSizeF(8);
+    janela->setFont(fonte);
+}
+
+bool TelaFilha::event(QEvent *event)
+{
+    const bool tratado = QWidget::event(event);
+    // Closed from inside (its own button), the frame would stay on screen, empty: it goes too.
+    // Closed by its frame, the frame is already closing and this does nothing.
+    if (event->type() == QEvent::Close && event->isAccepted()) {
+        if (auto *moldura = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            moldura->close();
+    }
+    return tratado;
+}
+
+void TelaFilha::keyPressEvent(QKeyEvent *event)
+{
+    if (fechaComEscape_ && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace zeltra
