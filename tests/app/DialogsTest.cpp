@@ -50,6 +50,7 @@ TEST_F(DialogTest, LocationDialogShowsTheConfiguredFolderAndRefusesOneWithoutThe
     EXPECT_EQ(form.ui()->Edit1->text(), dir.path());
     EXPECT_EQ(labelOf(form.ui()->Edit1), QStringLiteral("Informe o caminho onde está o banco de dados"));
     testing_support::showActive(form);
+    messages.expect(QStringLiteral("O caminho informado não é válido!"));
     QTest::mouseClick(form.ui()->btOk, Qt::LeftButton);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.last().caption, QStringLiteral("Aviso"));
@@ -134,6 +135,7 @@ TEST_F(DialogTest, ParametersRefuseAPortThatIsNotOne)
     for (const char *bad : {"abc", "70000", "-1", "8 0"}) {
         form.ui()->txtServidorProxy->setText(QStringLiteral("proxy"));
         form.ui()->txtPortaProxy->setText(QString::fromLatin1(bad));
+        messages.expect(QStringLiteral("A porta do servidor proxy deve ser um número inteiro de 0 a 65535."));
         QTest::mouseClick(form.ui()->btnAplica, Qt::LeftButton);
         EXPECT_EQ(messages.last().text, QStringLiteral("A porta do servidor proxy deve ser um número inteiro de 0 a 65535."));
         EXPECT_EQ(messages.last().caption, QStringLiteral("Atenção"));

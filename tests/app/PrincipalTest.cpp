@@ -237,7 +237,7 @@ TEST_F(PrincipalTest, AChildThatRefusesStopsTheClosingWhereItStands)
 {
     principal->AbreTela(frmTeste, false)->editando = true;
     principal->AbreTela(frmOutra, false);
-    messages.answer(ui::Answer::Yes);
+    messages.answer(ui::Answer::Yes).expect(QStringLiteral("É necessário salvar o cadastro antes de fechar!!"));
     EXPECT_FALSE(principal->FechaTelas());
     QCoreApplication::processEvents();
     EXPECT_EQ(TelaDeTeste::fechadas, QStringList{"Outra"});   // closed before the refusal: stays closed
@@ -245,6 +245,7 @@ TEST_F(PrincipalTest, AChildThatRefusesStopsTheClosingWhereItStands)
     EXPECT_EQ(messages.texts().last(), QStringLiteral("É necessário salvar o cadastro antes de fechar!!"));
 
     // Closing the main window asks the children too, and the refusal keeps the program open.
+    messages.expect(QStringLiteral("É necessário salvar o cadastro antes de fechar!!"));
     EXPECT_FALSE(principal->close());
     frmTeste->editando = false;
     EXPECT_TRUE(principal->close());
@@ -310,7 +311,7 @@ TEST_F(PrincipalTest, BackupAndRestoreAnsweredNoDoesNothing)
     EXPECT_EQ(principal->telasFilhas().size(), 1);
 
     frmTeste->editando = true;   // a register still editing refuses: the window does not open
-    messages.answer(ui::Answer::Yes);
+    messages.answer(ui::Answer::Yes).expect(QStringLiteral("É necessário salvar o cadastro antes de fechar!!"));
     principal->ui()->BackupeRestauracao1->trigger();
     EXPECT_EQ(aberturas, 0);
     EXPECT_TRUE(dados->Conexao.isOpen());
@@ -319,6 +320,7 @@ TEST_F(PrincipalTest, BackupAndRestoreAnsweredNoDoesNothing)
 TEST_F(PrincipalTest, RepairWithNoWindowOpenAsksNothingAndLeavesNoCopy)
 {
     dados->Conexao.execute(QStringLiteral("INSERT INTO Clientes (Cliente_ID, RazaoSocial) VALUES (1, 'Antes do reparo')"));
+    messages.expect(QStringLiteral("Dados reparados com sucesso!"));
     principal->ui()->RepararArquivos1->trigger();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.last().caption, QStringLiteral("Reparo"));
@@ -342,6 +344,7 @@ TEST_F(PrincipalTest, RepairReportsAFailure)
     EXPECT_TRUE(dados->Conexao.isOpen());   // No: nothing happens
     messages.answer(ui::Answer::Yes);
     QFile::remove(dados->ArquivoBanco());
+    messages.expect(QStringLiteral("Falha na reparação dos Dados!"));
     principal->ui()->RepararArquivos1->trigger();
     EXPECT_EQ(messages.last().text, QStringLiteral("Falha na reparação dos Dados!"));
     EXPECT_EQ(messages.last().caption, QStringLiteral("Reparo"));

@@ -109,6 +109,7 @@ TEST_F(StartupTest, AConfiguredFolderWithoutTheDatabaseAsksEvenWhenTheDefaultExi
     const QString missing = program.filePath(QStringLiteral("outra"));
     setBanco(missing);
     answerLocation(QString());   // Cancel
+    messages.expect(QStringLiteral("Informe o caminho onde encontra-se o banco de dados!"));
     auto dados = start();
     expectAskedForTheFolder();
     EXPECT_EQ(messages.shown.size(), 1);
@@ -131,6 +132,8 @@ TEST_F(StartupTest, TheInstallersFolderIsCopiedFirstThenTheUserIsAskedOnce)
         f->ui()->Edit1->setText(chosen.path());
         QTest::mouseClick(f->ui()->btOk, Qt::LeftButton);
     });
+    messages.expect(QStringLiteral("Informe o caminho onde encontra-se o banco de dados!"))
+        .expect(QStringLiteral("O caminho informado não é válido!"));
     auto dados = start();
     EXPECT_TRUE(copiedBeforeAsking);
     expectAskedForTheFolder();
@@ -145,6 +148,7 @@ TEST_F(StartupTest, TheInstallersFolderIsCopiedFirstThenTheUserIsAskedOnce)
 TEST_F(StartupTest, NothingFoundAnywhereAsksAndCancelEnds)
 {
     answerLocation(QString());
+    messages.expect(QStringLiteral("Informe o caminho onde encontra-se o banco de dados!"));
     auto dados = start();
     expectAskedForTheFolder();
     EXPECT_TRUE(dados->terminarPrograma());
@@ -156,6 +160,7 @@ TEST_F(StartupTest, AWrongPasswordShowsTheErrorAndStartUpGoesOn)
 {
     supplyDefaultFolder();
     ambiente.instalacao.databasePassword = QStringLiteral("errada");
+    messages.expectContaining(QStringLiteral("senha não confere"));
     auto dados = start();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.last().caption, QStringLiteral("Erro"));
@@ -171,6 +176,7 @@ TEST_F(StartupTest, AFailingUpgradeStatementShowsItsTextAndSkipsTheRest)
     supplyDefaultFolder();
     alterDatabase(QStringLiteral("DROP TABLE Versao"));
     alterDatabase(QStringLiteral("CREATE VIEW Versao AS SELECT 1 AS Outra"));
+    messages.expectContaining(QStringLiteral("Versao"));
     auto dados = start();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.last().caption, QStringLiteral("Erro"));
@@ -184,6 +190,7 @@ TEST_F(StartupTest, AVersionWithoutDigitsRunsEveryVersionStep)
 {
     supplyDefaultFolder();
     alterDatabase(QStringLiteral("UPDATE Versao SET Versao = 'versão'"));
+    messages.expect(QStringLiteral("Erro durante a atualização do sistema! Entre em contato conosco e envie seu backup!"));
     auto dados = start();
     EXPECT_EQ(dados->VersaoBanco, 0);
     // On a current file the first step cannot add its column again: the upgrade fails and the program ends.

@@ -147,6 +147,7 @@ TEST_F(BackupRun, ErrorsWithoutHandlerAreShownInAnErrorBox)
 {
     component.OnError = nullptr;
     ScriptedMessages messages;
+    messages.expect(QStringLiteral("Impossível gravar no arquivo"));
     EXPECT_FALSE(component.Backup({}, path("nada/X.bkp")));
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.last().caption, QStringLiteral("Erro"));

@@ -61,6 +61,7 @@ TEST_F(ClientesTest, ATakenCodeIsEmptied)
     u->RzDBEdit1->setFocus();
     u->RzDBEdit1->selectAll();
     QTest::keyClicks(u->RzDBEdit1, QStringLiteral("2"));
+    messages.expect(QStringLiteral("Já existe um cliente com este código"));
     QTest::keyClick(u->RzDBEdit1, Qt::Key_Return);
     EXPECT_EQ(messages.texts(), QStringList{"Já existe um cliente com este código"});
     EXPECT_EQ(messages.last().caption, QStringLiteral("Atenção"));
@@ -84,17 +85,20 @@ TEST_F(ClientesTest, SaveChecksLegalNameThenTaxIdThenMunicipality)
     auto *u = f->ui();
     clica(u->ToolBar1->btNovo);
     u->RzDBEdit3->setText(QStringLiteral("123"));
+    messages.expect(QStringLiteral("É necesário cadastrar a razão social!"));
     clica(u->ToolBar1->btGrava);
     EXPECT_EQ(messages.texts(), QStringList{"É necesário cadastrar a razão social!"});
     EXPECT_EQ(messages.last().icon, ui::Icon::Information);
     EXPECT_EQ(QApplication::focusWidget(), u->RzDBEdit12);
 
     digita(u->RzDBEdit12, QStringLiteral("Maria Souza"));
+    messages.expect(QStringLiteral("O número digitado não é CNPJ nem CPF!"));
     clica(u->ToolBar1->btGrava);
     EXPECT_EQ(messages.texts().last(), QStringLiteral("O número digitado não é CNPJ nem CPF!"));
     EXPECT_EQ(messages.shown.size(), 2);
 
     u->RzDBEdit3->clear();
+    messages.expect(QStringLiteral("Selecione a cidade do cliente!"));
     clica(u->ToolBar1->btGrava);
     EXPECT_EQ(messages.texts().last(), QStringLiteral("Selecione a cidade do cliente!"));
     EXPECT_EQ(messages.shown.size(), 3);
@@ -136,6 +140,7 @@ TEST_F(ClientesTest, TheRegisterRefusesToCloseWhileEditing)
     TfrmClientes *f = abre();
     clica(f->ui()->ToolBar1->btNovo);
     EXPECT_FALSE(f->ui()->ToolBar1->btFechar->isEnabled());
+    messages.expect(QStringLiteral("É necessário salvar o cadastro antes de fechar!!"));
     EXPECT_FALSE(f->parentWidget()->close());
     EXPECT_EQ(messages.texts(), QStringList{"É necessário salvar o cadastro antes de fechar!!"});
     EXPECT_TRUE(frmClientes);
@@ -335,6 +340,7 @@ TEST_F(ClientesTest, ACodeThatIsNotANumberIsReportedOnce)
     u->RzDBEdit1->setFocus();
     u->RzDBEdit1->selectAll();
     QTest::keyClicks(u->RzDBEdit1, QStringLiteral("ab"));
+    messages.expect(QStringLiteral("'ab' não é um valor inteiro válido para o campo Cliente_ID."));
     QTest::keyClick(u->RzDBEdit1, Qt::Key_Tab);
     EXPECT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.last().caption, QStringLiteral("Erro"));

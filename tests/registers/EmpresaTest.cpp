@@ -58,6 +58,7 @@ TEST_F(EmpresaTest, AWrongTaxIdIsReportedBeforeTheMissingTradeName)
     EXPECT_EQ(ligados(u->ToolBar1), (QStringList{"&Salvar", "&Cancelar"}));
     EXPECT_EQ(QApplication::focusWidget(), u->RzDBEdit1);
     u->RzDBEdit3->setText(QStringLiteral("12.345.678/0001-00"));
+    messages.expect(QStringLiteral("Este CNPJ está incorreto!")).expect(QStringLiteral("O campo Fantasia é de preenchimento obrigatório!"));
     clica(u->ToolBar1->btGrava);
     EXPECT_EQ(messages.texts(), (QStringList{"Este CNPJ está incorreto!", "O campo Fantasia é de preenchimento obrigatório!"}));
     EXPECT_EQ(messages.shown[0].caption, QStringLiteral("Atenção"));
@@ -69,6 +70,7 @@ TEST_F(EmpresaTest, AWrongTaxIdIsReportedBeforeTheMissingTradeName)
 
     // With a trade name, a wrong tax id still stops the save.
     digita(u->RzDBEdit2, QStringLiteral("Loja"));
+    messages.expect(QStringLiteral("Este CNPJ está incorreto!"));
     clica(u->ToolBar1->btGrava);
     EXPECT_EQ(messages.texts().last(), QStringLiteral("Este CNPJ está incorreto!"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Empresa")), 0);
@@ -183,7 +185,7 @@ TEST_F(EmpresaTest, TheLogoComesFromABitmapOrJpegFile)
     QTest::mouseClick(u->RzBitBtn1, Qt::LeftButton);
     EXPECT_FALSE(u->DBImage1->pixmap().isNull());
     for (const QString &recusado : {texto, png}) {   // only bitmaps and JPEG pictures print later
-        messages.pick(recusado);
+        messages.pick(recusado).expect(QStringLiteral("O arquivo escolhido não é uma figura BMP ou JPEG válida."));
         QTest::mouseClick(u->RzBitBtn1, Qt::LeftButton);
         EXPECT_EQ(messages.last().caption, QStringLiteral("Atenção")) << recusado.toStdString();
     }

@@ -1,5 +1,13 @@
 #include "ScriptedMessages.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 using zeltra::ui::Answer;
@@ -13,6 +21,8 @@ ScriptedMessages::ScriptedMessages()
 ScriptedMessages::~ScriptedMessages()
 {
     zeltra::ui::setMessageService(nullptr);
+    for (const Expected &e : std::as_const(expected_))
+        ADD_FAILURE() << "expected message not shown: " << e.text.toStdString();
 }
 
 QStringList ScriptedMessages::texts() const
@@ -23,13 +33,47 @@ QStringList ScriptedMessages::texts() const
     return t;
 }
 
+void ScriptedMessages::checkExpected(const zeltra::ui::Message &message)
+{
+    if (expected_.isEmpty()) {
+        ADD_FAILURE() << "unexpected message: " << message.caption.toStdString() << ": " << message.text.toStdString();
+        return;
+    }
+    const Expected e = expected_.dequeue();
+    if (e.part ? !message.text.contains(e.text) : e.text != message.text)
+        ADD_FAILURE() << "message shown: " << message.text.toStdString() << "\n   expected: " << (e.part ? "one holding " : "")
+                      << e.text.toStdString();
+}
+
+// A window-modal box of its own, closed by Enter on its default button once its loop runs.
+void ScriptedMessages::showModally(const zeltra::ui::Message &message)
+{
+    QDialog box(QApplication::activeWindow());
+    box.setWindowTitle(message.caption);
+    auto *layout = new QVBoxLayout(&box);
+    layout->addWidget(new QLabel(message.text, &box));
+    auto *ok = new QPushButton(QStringLiteral("OK"), &box);
+    ok->setDefault(true);
+    layout->addWidget(ok);
+    QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+    QTimer::singleShot(0, &box, [&box, ok] {
+        ok->setFocus();
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+    box.exec();
+}
+
 Answer ScriptedMessages::show(const zeltra::ui::Message &message)
 {
     shown.append(message);
+    if (modal_)
+        showModally(message);
+    if (message.buttons == Buttons::Ok) {
+        checkExpected(message);
+        return Answer::Ok;
+    }
     if (!answers_.isEmpty())
         return answers_.dequeue();
-    if (message.buttons == Buttons::Ok)
-        return Answer::Ok;
     ADD_FAILURE() << "unexpected question: " << message.text.toStdString();
     return message.buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
 }

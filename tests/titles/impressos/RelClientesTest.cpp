@@ -180,6 +180,7 @@ TEST_F(RelClientesNoCadastro, ThePrintButtonPreviewsTheListOrSaysThereIsNone)
     ASSERT_TRUE(frmClientes);
     TfrmClientes *f = frmClientes.data();
     EXPECT_FALSE(f->ui()->ToolBar1->btImprime->isEnabled());   // no record to print
+    messages.expect(QStringLiteral("Não existem Clientes Cadastrados!!"));
     documentos::imprimeRelacao(f->qrClientes);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.last().caption, QStringLiteral("Atenção"));
