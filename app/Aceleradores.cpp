@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QPointer>
+
+#include <utility>
 
 namespace zeltra {
 namespace {
@@ -32,15 +35,22 @@ public:
     using QObject::QObject;
 
 protected:
+    // The shortcut override claims the key; the key press that follows is taken out of the input
+    // first and only then is the button clicked. Clicked earlier, a message the button raises
+    // would run its own loop while the key press still waits, and the letter would land in
+    // whatever input has the focus once the message is closed.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // The key press that follows a handled accelerator must not type its letter too.
         if (event->type() == QEvent::KeyPress && tratada_ != 0) {
             const auto *tecla = static_cast<QKeyEvent *>(event);
             const bool mesma = tecla->key() == tratada_;
             tratada_ = 0;
-            if (mesma)
-                return true;
+            const QPointer<QAbstractButton> botao = std::exchange(botao_, nullptr);
+            if (!mesma)
+                return QObject::eventFilter(watched, event);
+            if (botao && botao->isEnabled())
+                botao->click();
+            return true;
         }
         if (event->type() != QEvent::ShortcutOverride)
             return QObject::eventFilter(watched, event);
@@ -60,9 +70,10 @@ protected:
             return false;
         tecla->accept();
         tratada_ = tecla->key();
+        botao_ = nullptr;
         for (QAbstractButton *b : donos) {
             if (b->isEnabled()) {
-                b->click();
+                botao_ = b;
                 break;
             }
         }
@@ -71,6 +82,7 @@ protected:
 
 private:
     int tratada_ = 0;
+    QPointer<QAbstractButton> botao_;   // the button the key press will click
 };
 
 } // namespace

@@ -30,17 +30,21 @@ struct Cadastro {
     std::function<db::Query *()> query;
     const char *insereTres;                         // SQL that stores three records
     bool comPesquisaEImpressao;
+    std::function<QLineEdit *()> obrigatorio;       // the input Save requires first
+    const char *faltaObrigatorio;                   // what Save says when it is empty
 };
 
 const Cadastro kCadastros[] = {
     {"clients", [](Ui::TfrmPrincipal *u) { return u->Clientes1; }, [] { return static_cast<QWidget *>(frmClientes.data()); },
      [] { return frmClientes->ui()->ToolBar1; }, [] { return frmClientes->ui()->Panel2; },
      [] { return &frmClientes->qrClientes; },
-     "INSERT INTO Clientes (Cliente_ID, RazaoSocial, Municipio_ID) VALUES (1, 'A', 5583), (2, 'B', 5583), (3, 'C', 5583)", true},
+     "INSERT INTO Clientes (Cliente_ID, RazaoSocial, Municipio_ID) VALUES (1, 'A', 5583), (2, 'B', 5583), (3, 'C', 5583)", true,
+     [] { return frmClientes->ui()->RzDBEdit12; }, "É necesário cadastrar a razão social!"},
     {"companies", [](Ui::TfrmPrincipal *u) { return u->Empresa1; }, [] { return static_cast<QWidget *>(frmEmpresa.data()); },
      [] { return frmEmpresa->ui()->ToolBar1; }, [] { return frmEmpresa->ui()->Panel2; },
      [] { return &frmEmpresa->qrEmpresa; },
-     "INSERT INTO Empresa (Empresa_ID, Fantasia) VALUES (1, 'A'), (2, 'B'), (3, 'C')", false},
+     "INSERT INTO Empresa (Empresa_ID, Fantasia) VALUES (1, 'A'), (2, 'B'), (3, 'C')", false,
+     [] { return frmEmpresa->ui()->RzDBEdit2; }, "O campo Fantasia é de preenchimento obrigatório!"},
 };
 
 class CadastrosTest : public Programa {
@@ -174,4 +178,33 @@ TEST_F(CadastrosTest, TheToolbarFollowsWhatTheUserDoes)
         EXPECT_EQ(ligados(b), (QStringList{"Incluir", "Fechar"})) << c.nome << ": all deleted";
         QTest::mouseClick(b->btFechar, Qt::LeftButton);
     }
+}
+
+// Alt+S saves; when Save refuses with a message, the user closes it with Enter and the letter of
+// the access key must not land in the input that Save put the focus on.
+TEST_F(CadastrosTest, TheLetterOfAnAccessKeyNeverReachesAnInputAfterItsMessage)
+{
+    messages.answerInAModalWindow();
+    for (const Cadastro &c : kCadastros) {
+        exec(QString::fromUtf8(c.insereTres));
+        abre(c);
+        for (const bool novo : {true, false}) {
+            QTest::keyClick(c.barra(), novo ? Qt::Key_I : Qt::Key_A, Qt::AltModifier);
+            ASSERT_TRUE(c.query()->isEditing()) << c.nome;
+            QLineEdit *campo = c.obrigatorio();
+            campo->setFocus();
+            campo->selectAll();
+            QTest::keyClick(campo, Qt::Key_Delete);
+            messages.expect(QString::fromUtf8(c.faltaObrigatorio));
+            QTest::keyClick(campo, Qt::Key_S, Qt::AltModifier);
+            EXPECT_EQ(QApplication::focusWidget(), campo) << c.nome;
+            EXPECT_EQ(campo->text(), QString()) << c.nome << (novo ? ", new record" : ", editing");
+            EXPECT_TRUE(c.query()->isEditing()) << c.nome;
+            QTest::keyClick(campo, Qt::Key_C, Qt::AltModifier);   // Cancelar
+            EXPECT_EQ(c.query()->state(), db::Query::State::Browse) << c.nome;
+        }
+        QTest::mouseClick(c.barra()->btFechar, Qt::LeftButton);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Clientes WHERE RazaoSocial = 's'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Empresa WHERE Fantasia = 's'")), 0);
 }

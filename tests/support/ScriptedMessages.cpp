@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -45,10 +46,12 @@ void ScriptedMessages::checkExpected(const zeltra::ui::Message &message)
                       << e.text.toStdString();
 }
 
-// A window-modal box of its own, closed by Enter on its default button once its loop runs.
+// A window-modal box of its own, closed by Enter on its default button once its loop runs; the
+// window that was active is active again afterwards, as the window manager makes it.
 void ScriptedMessages::showModally(const zeltra::ui::Message &message)
 {
-    QDialog box(QApplication::activeWindow());
+    const QPointer<QWidget> ativa = QApplication::activeWindow();
+    QDialog box(ativa);
     box.setWindowTitle(message.caption);
     auto *layout = new QVBoxLayout(&box);
     layout->addWidget(new QLabel(message.text, &box));
@@ -61,6 +64,8 @@ void ScriptedMessages::showModally(const zeltra::ui::Message &message)
         QTest::keyClick(&box, Qt::Key_Return);
     });
     box.exec();
+    if (ativa)
+        QApplication::setActiveWindow(ativa);
 }
 
 Answer ScriptedMessages::show(const zeltra::ui::Message &message)
