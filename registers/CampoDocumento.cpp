@@ -1,6 +1,7 @@
 #include "CampoDocumento.h"
 
 #include "Funcoes.h"
+#include "Teclas.h"
 #include "db/Query.h"
 #include "ui/DbControls.h"
 #include "ui/Messages.h"
@@ -8,21 +9,6 @@
 #include <QFocusEvent>
 
 namespace zeltra {
-
-bool saidaDoUsuario(const QFocusEvent *event)
-{
-    // The user moved on (Tab, a click, a shortcut); not another program taking the screen, nor
-    // the window putting the focus elsewhere after a message.
-    switch (event->reason()) {
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-    case Qt::MouseFocusReason:
-    case Qt::ShortcutFocusReason:
-        return true;
-    default:
-        return false;
-    }
-}
 
 CampoDocumento::CampoDocumento(ui::DbEdit *edit, db::Query *query, const QString &campo, QObject *parent)
     : QObject(parent), edit_(edit), query_(query), campo_(campo)
@@ -32,7 +18,7 @@ CampoDocumento::CampoDocumento(ui::DbEdit *edit, db::Query *query, const QString
 
 bool CampoDocumento::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == edit_ && event->type() == QEvent::FocusOut && saidaDoUsuario(static_cast<QFocusEvent *>(event)))
+    if (watched == edit_ && event->type() == QEvent::FocusOut && saidaDoUsuario(edit_, static_cast<QFocusEvent *>(event)))
         verifica();
     return QObject::eventFilter(watched, event);
 }

@@ -10,12 +10,7 @@ namespace zeltra::ui {
 class DbEdit;
 }
 
-class QFocusEvent;
-
 namespace zeltra {
-
-// True when the focus left a control because the user moved on.
-bool saidaDoUsuario(const QFocusEvent *event);
 
 // The CPF/CNPJ field of a register: checked when the user leaves it and again at the start of
 // Save, and stored with its punctuation.

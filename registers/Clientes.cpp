@@ -233,7 +233,7 @@ void TfrmClientes::atualizaListaDeClientes()
 bool TfrmClientes::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
-        if (saidaDoUsuario(static_cast<QFocusEvent *>(event))) {
+        if (saidaDoUsuario(static_cast<QWidget *>(watched), static_cast<QFocusEvent *>(event))) {
             if (watched == ui_->RzDBEdit1)
                 ui::guarded([this] { RzDBEdit1Exit(); });
             else if (watched == ui_->RzDBEdit7)

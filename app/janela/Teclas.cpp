@@ -3,7 +3,9 @@
 #include "ui/Messages.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 namespace zeltra {
@@ -22,6 +24,23 @@ bool listaAberta(const QObject *campo)
 }
 
 } // namespace
+
+bool saidaDoUsuario(const QWidget *campo, const QFocusEvent *event)
+{
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        return true;
+    case Qt::MouseFocusReason: {
+        // The focus already belongs to what was clicked.
+        const QWidget *novo = QApplication::focusWidget();
+        return novo && !novo->isAncestorOf(campo);
+    }
+    default:
+        return false;
+    }
+}
 
 void focaProximo(QWidget *atual)
 {

@@ -7,11 +7,19 @@
 #include <functional>
 
 class QComboBox;
+class QFocusEvent;
 class QKeyEvent;
 
 // The keyboard habits of the registers: Enter moves to the next field (or runs the group's
 // action), Up arrow (and in some fields Left arrow) moves back, F2 opens a search.
 namespace zeltra {
+
+// True when the focus left the field because the user moved on to another control (Tab, a click
+// in another input, a shortcut): what the checks run on leaving a field wait for. Not when
+// another window took the screen, when the window put the focus elsewhere after a message, nor
+// when a click on a toolbar button handed the focus to the window's own frame: a click on
+// "Salvar" must reach Save, which runs the field's check itself.
+bool saidaDoUsuario(const QWidget *campo, const QFocusEvent *event);
 
 // Moves the focus to the next or previous control that can take it, in tab order.
 void focaProximo(QWidget *atual);

@@ -223,3 +223,32 @@ TEST_F(EmpresaTest, ClosingWhileEditingDropsThePendingChange)
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_EQ(dados->Conexao.scalar(QStringLiteral("SELECT Fantasia FROM Empresa")).toString(), QStringLiteral("A"));
 }
+
+// A user types a wrong CNPJ and, with the trade name still empty, saves with the mouse or with
+// Alt+S: both ways say the same, in the same order.
+TEST_F(EmpresaTest, SavingByMouseOrKeyboardSaysTheSameThings)
+{
+    messages.answerInAModalWindow();
+    TfrmEmpresa *f = abre();
+    auto *u = f->ui();
+    const std::function<void()> salvar[] = {
+        [u] { QTest::mouseClick(u->ToolBar1->btGrava, Qt::LeftButton); },
+        [u] { QTest::keyClick(u->RzDBEdit3, Qt::Key_S, Qt::AltModifier); },
+    };
+    for (const auto &salva : salvar) {
+        clica(u->ToolBar1->btNovo);
+        digita(u->RzDBEdit3, QStringLiteral("12.345.678/0001-00"));
+        messages.shown.clear();
+        messages.expect(QStringLiteral("Este CNPJ está incorreto!")).expect(QStringLiteral("O campo Fantasia é de preenchimento obrigatório!"));
+        salva();
+        EXPECT_EQ(messages.texts(), (QStringList{"Este CNPJ está incorreto!", "O campo Fantasia é de preenchimento obrigatório!"}));
+        EXPECT_EQ(QApplication::focusWidget(), u->RzDBEdit2);
+        clica(u->ToolBar1->btCancela);
+    }
+    // A click in another input is leaving the field: its check runs then.
+    clica(u->ToolBar1->btNovo);
+    digita(u->RzDBEdit3, QStringLiteral("12.345.678/0001-00"));
+    messages.expect(QStringLiteral("Este CNPJ está incorreto!"));
+    QTest::mouseClick(u->RzDBEdit4, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), u->RzDBEdit3);
+}
