@@ -7,7 +7,6 @@
 #include "Teclas.h"
 #include "TelaFilha.h"
 #include "dmDados.h"
-#include "db/QueryModel.h"
 #include "ui/Messages.h"
 
 #include <QKeyEvent>
@@ -54,10 +53,7 @@ TfrmPesqCli::TfrmPesqCli(QWidget *parent)
                                    {QStringLiteral("email"), QStringLiteral("E-mail"), 123},
                                    {QStringLiteral("Contato"), QStringLiteral("Contato"), 98}});
 
-    auto *cidades = new db::QueryModel(&Dados->qrPesqCidades, this);
-    cidades->setColumns({QStringLiteral("Nome")});
-    u->cbCidade->setModel(cidades);
-    u->cbCidade->setCurrentIndex(-1);
+    u->cbCidade->ligaLista(&Dados->qrPesqCidades, QStringLiteral("Municipio_ID"), QStringLiteral("Nome"));
     u->cbCidade->installEventFilter(this);
 
     auto *teclas = new Teclas(this);
@@ -108,12 +104,9 @@ void TfrmPesqCli::btPesquisaClick()
     prefixo(u->edIE, QStringLiteral("IE_RG"));
     prefixo(u->edEndereco, QStringLiteral("Endereco"));
     prefixo(u->edBairro, QStringLiteral("Bairro"));
-    if (u->cbCidade->currentIndex() >= 0) {
+    if (const QVariant cidade = u->cbCidade->chave(); !cidade.isNull()) {
         sql << QStringLiteral("AND Municipio_ID = :cidade");
-        params.insert(QStringLiteral("cidade"),
-                      Dados->qrPesqCidades.valueAt(u->cbCidade->currentIndex(),
-                                                   Dados->qrPesqCidades.field(QStringLiteral("Municipio_ID")).index())
-                          .stored());
+        params.insert(QStringLiteral("cidade"), cidade);
     }
     if (!u->edCEP->text().isEmpty()) {
         sql << QStringLiteral("AND CEP = :cep");
@@ -144,7 +137,7 @@ void TfrmPesqCli::DBGrid1DblClick()
 void TfrmPesqCli::pesquisaCidade()
 {
     if (const std::optional<qint64> escolhido = pesquisaMunicipio()) {
-        ui_->cbCidade->setCurrentIndex(Dados->qrPesqCidades.rowOf(QStringLiteral("Municipio_ID"), *escolhido));
+        ui_->cbCidade->escolheChave(*escolhido);
         btPesquisaClick();
     }
 }

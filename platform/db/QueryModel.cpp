@@ -1,5 +1,6 @@
 #include "db/QueryModel.h"
 
+#include "db/Collation.h"
 #include "db/Query.h"
 
 namespace zeltra::db {
@@ -9,40 +10,66 @@ QueryModel::QueryModel(Query *query, QObject *parent) : QAbstractTableModel(pare
     connect(query_, &Query::rowsReset, this, [this] {
         beginResetModel();
         rebuildColumns();
-        rows_ = query_->fetchedCount() + (hasPendingRow() ? 1 : 0);
+        stored_ = query_->fetchedCount();
+        pending_ = hasPendingRow();
         endResetModel();
     });
-    connect(query_, &Query::rowsFetched, this, [this](int first, int last) {
-        beginInsertRows(QModelIndex(), first, last);
-        rows_ += last - first + 1;
-        endInsertRows();
-    });
+    connect(query_, &Query::rowsFetched, this, &QueryModel::announceFetched);
     connect(query_, &Query::rowChanged, this, [this](int row) {
-        if (row >= 0 && row < rows_ && !columns_.isEmpty())
+        pendingRowStored();
+        announceFetched();
+        if (row >= 0 && row < rowCount() && !columns_.isEmpty())
             emit dataChanged(index(row, 0), index(row, static_cast<int>(columns_.size()) - 1));
     });
     connect(query_, &Query::rowRemoved, this, [this](int row) {
-        beginRemoveRows(QModelIndex(), row, row);
-        --rows_;
-        endRemoveRows();
+        if (row < stored_) {
+            beginRemoveRows(QModelIndex(), row, row);
+            --stored_;
+            endRemoveRows();
+        }
+        announceFetched();
     });
     connect(query_, &Query::pendingRowAdded, this, [this] {
-        beginInsertRows(QModelIndex(), rows_, rows_);
-        ++rows_;
+        announceFetched();
+        beginInsertRows(QModelIndex(), rowCount(), rowCount());
+        pending_ = true;
         endInsertRows();
     });
     connect(query_, &Query::pendingRowDiscarded, this, [this] {
-        beginRemoveRows(QModelIndex(), rows_ - 1, rows_ - 1);
-        --rows_;
+        if (!pending_)
+            return;
+        beginRemoveRows(QModelIndex(), stored_, stored_);
+        pending_ = false;
         endRemoveRows();
     });
     rebuildColumns();
-    rows_ = query_->fetchedCount() + (hasPendingRow() ? 1 : 0);
+    stored_ = query_->fetchedCount();
+    pending_ = hasPendingRow();
 }
 
 bool QueryModel::hasPendingRow() const
 {
     return query_->state() == Query::State::Insert;
+}
+
+void QueryModel::announceFetched()
+{
+    const int fetched = query_->fetchedCount();
+    if (fetched <= stored_)
+        return;
+    // Before the pending row, which stays last.
+    beginInsertRows(QModelIndex(), stored_, fetched - 1);
+    stored_ = fetched;
+    endInsertRows();
+}
+
+// A stored insert: the pending row the views show is now the query's last stored row.
+void QueryModel::pendingRowStored()
+{
+    if (pending_ && !hasPendingRow() && query_->fetchedCount() > stored_) {
+        pending_ = false;
+        ++stored_;
+    }
 }
 
 void QueryModel::setColumns(const QStringList &fieldNames)
@@ -80,7 +107,7 @@ QString QueryModel::fieldNameAt(int column) const
 
 int QueryModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : rows_;
+    return parent.isValid() ? 0 : stored_ + (pending_ ? 1 : 0);
 }
 
 int QueryModel::columnCount(const QModelIndex &parent) const
@@ -90,14 +117,15 @@ int QueryModel::columnCount(const QModelIndex &parent) const
 
 QVariant QueryModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_.size())
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columns_.size())
         return QVariant();
     const Field &f = query_->field(columns_[index.column()]);
+    const int row = pending_ && index.row() == stored_ ? Query::kPendingRow : index.row();
     switch (role) {
     case Qt::DisplayRole:
-        return query_->valueAt(index.row(), f.index()).displayText(f.settings().displayFormat);
+        return query_->valueAt(row, f.index()).displayText(f.settings().displayFormat);
     case Qt::EditRole:
-        return query_->valueAt(index.row(), f.index()).stored();
+        return query_->valueAt(row, f.index()).stored();
     case Qt::TextAlignmentRole:
         switch (f.kind()) {
         case FieldKind::Integer:
@@ -125,13 +153,60 @@ QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int ro
 
 bool QueryModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && query_->isOpen() && !query_->allFetched();
+    return !parent.isValid() && query_->isOpen() && (stored_ < query_->fetchedCount() || !query_->allFetched());
 }
 
 void QueryModel::fetchMore(const QModelIndex &parent)
 {
-    if (!parent.isValid())
+    if (parent.isValid())
+        return;
+    if (stored_ < query_->fetchedCount())
+        announceFetched();
+    else
         query_->fetchMore(kFetchBatch);
+}
+
+bool QueryModel::matches(int row, int column, int role, const QString &folded, Qt::MatchFlags type) const
+{
+    const QString text = foldAccentsAndCase(data(index(row, column), role).toString());
+    if (type == Qt::MatchStartsWith)
+        return text.startsWith(folded);
+    if (type == Qt::MatchContains)
+        return text.contains(folded);
+    return text == folded;
+}
+
+QModelIndexList QueryModel::match(const QModelIndex &start, int role, const QVariant &value, int hits,
+                                  Qt::MatchFlags flags) const
+{
+    const Qt::MatchFlags type = flags & Qt::MatchTypeMask;
+    const bool byText = type == Qt::MatchStartsWith || type == Qt::MatchContains || type == Qt::MatchFixedString;
+    if (!start.isValid() || start.model() != this || !byText || flags.testFlag(Qt::MatchCaseSensitive))
+        return QAbstractTableModel::match(start, role, value, hits, flags);
+    const QString folded = foldAccentsAndCase(value.toString());
+    QModelIndexList found;
+    const auto test = [&](int row) {
+        if (matches(row, start.column(), role, folded, type))
+            found << index(row, start.column());
+        return hits > 0 && found.size() >= hits;
+    };
+    // Reading on changes what the views are told, not what the rows are.
+    auto *self = const_cast<QueryModel *>(this);
+    for (int row = start.row();; ++row) {
+        while (row >= rowCount() && canFetchMore(QModelIndex()))
+            self->fetchMore(QModelIndex());
+        if (row >= rowCount())
+            break;
+        if (test(row))
+            return found;
+    }
+    if (flags.testFlag(Qt::MatchWrap)) {
+        for (int row = 0; row < start.row(); ++row) {
+            if (test(row))
+                return found;
+        }
+    }
+    return found;
 }
 
 } // namespace zeltra::db

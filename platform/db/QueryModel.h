@@ -7,9 +7,14 @@ namespace zeltra::db {
 
 class Query;
 
-// A table model over a query for grids: one column per visible field (or the fields
+// A table model over a query for grids and lists: one column per visible field (or the fields
 // named), titled with their display labels, showing their display texts. Rows are read
-// from the query as the view scrolls; the pending row of an insert shows last.
+// from the query as the view scrolls; rows the query read for its own reasons (a move, a
+// lookup) show too. The pending row of an insert shows last.
+//
+// What the user types to find a row (a list's type-ahead, a grid's keyboard search) is looked
+// for in every row of the query, not only in those read so far: the search reads on as far as
+// it needs, and matches without regard to letter case or accents ("sao" finds "São Paulo").
 class QueryModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -26,17 +31,24 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
+    QModelIndexList match(const QModelIndex &start, int role, const QVariant &value, int hits = 1,
+                          Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
 
     static constexpr int kFetchBatch = 256;
 
 private:
     void rebuildColumns();
     bool hasPendingRow() const;
+    // Tells the views about the rows the query holds that they have not been told of yet.
+    void announceFetched();
+    void pendingRowStored();
+    bool matches(int row, int column, int role, const QString &folded, Qt::MatchFlags type) const;
 
     Query *query_;
     QStringList requested_;
-    QList<int> columns_;   // field indexes
-    int rows_ = 0;         // rows the model has announced (pending row included)
+    QList<int> columns_;     // field indexes
+    int stored_ = 0;         // stored rows the views have been told of
+    bool pending_ = false;   // the pending row of an insert shows after them
 };
 
 } // namespace zeltra::db

@@ -15,6 +15,9 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
+
 namespace zeltra::ui {
 
 // ---- VinculoCampo -------------------------------------------------------------------------
@@ -186,12 +189,15 @@ void DbMemo::mostra()
 DbLookupCombo::DbLookupCombo(QWidget *parent) : QComboBox(parent), vinculo_(new VinculoCampo(this, [this] { mostra(); }))
 {
     setProperty("papel", QStringLiteral("campo"));
+    // Dropped down as a list drops, under the control, whatever the look: some styles would
+    // otherwise lay the whole list over the window with the chosen row on the control.
+    setStyleSheet(QStringLiteral("combobox-popup: 0;"));
     setMaxVisibleItems(16);
+    view()->installEventFilter(this);
     connect(this, &QComboBox::activated, this, &DbLookupCombo::escolhe);
 }
 
-void DbLookupCombo::liga(db::Query *query, const QString &campo, db::Query *lista, const QString &chave,
-                         const QString &exibe)
+void DbLookupCombo::ligaLista(db::Query *lista, const QString &chave, const QString &exibe)
 {
     lista_ = lista;
     chave_ = chave;
@@ -199,23 +205,72 @@ void DbLookupCombo::liga(db::Query *query, const QString &campo, db::Query *list
     modelo_->setColumns({exibe});
     setModel(modelo_);
     setModelColumn(0);
+    setCurrentIndex(-1);
+}
+
+void DbLookupCombo::liga(db::Query *query, const QString &campo, db::Query *lista, const QString &chave,
+                         const QString &exibe)
+{
+    ligaLista(lista, chave, exibe);
     connect(lista, &db::Query::afterOpen, this, [this] { mostra(); });
     connect(lista, &db::Query::afterRefresh, this, [this] { mostra(); });
     vinculo_->liga(query, campo);
 }
 
+int DbLookupCombo::linhaDaChave(const QVariant &chave)
+{
+    if (chave.isNull() || !lista_ || !lista_->isOpen())
+        return -1;
+    const int linha = lista_->rowOf(chave_, chave);
+    while (linha >= model()->rowCount() && model()->canFetchMore(QModelIndex()))
+        model()->fetchMore(QModelIndex());
+    return linha;
+}
+
+QVariant DbLookupCombo::chave() const
+{
+    if (currentIndex() < 0 || !lista_ || !lista_->isOpen())
+        return QVariant();
+    return lista_->valueAt(currentIndex(), lista_->field(chave_).index()).stored();
+}
+
+void DbLookupCombo::escolheChave(const QVariant &chave)
+{
+    setCurrentIndex(linhaDaChave(chave));
+}
+
 void DbLookupCombo::mostra()
 {
     const db::Field *f = vinculo_->campo();
-    int linha = -1;
-    if (f && !f->isNull() && lista_ && lista_->isOpen()) {
-        linha = lista_->rowOf(chave_, f->value().stored());
-        while (linha >= model()->rowCount() && model()->canFetchMore(QModelIndex()))
-            model()->fetchMore(QModelIndex());
-    }
+    const int linha = f ? linhaDaChave(f->value().stored()) : -1;
     mostrando_ = true;
     setCurrentIndex(linha);
     mostrando_ = false;
+}
+
+void DbLookupCombo::showPopup()
+{
+    // With nothing chosen no row is offered: the list would otherwise put its first row under
+    // the cursor as it takes the focus, and Enter would choose a city the user never chose.
+    if (currentIndex() < 0)
+        view()->setCurrentIndex(QModelIndex());
+    // The list takes its height from the rows it holds: a page of them is read first.
+    while (model()->rowCount() < maxVisibleItems() && model()->canFetchMore(QModelIndex()))
+        model()->fetchMore(QModelIndex());
+    QComboBox::showPopup();
+}
+
+bool DbLookupCombo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == view() && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        const int tecla = static_cast<QKeyEvent *>(event)->key();
+        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && !view()->currentIndex().isValid()) {
+            hidePopup();
+            event->accept();
+            return true;
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void DbLookupCombo::escolhe(int linha)
@@ -319,6 +374,51 @@ void DbGrid::liga(db::Query *query, const QList<Coluna> &colunas)
             guarded([&] { query_->moveTo(atual.row()); });
     });
     acompanhaCursor();
+}
+
+void DbGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    preencheAVista();
+}
+
+// The rows that fit in view are read, whether or not the first column shows (the views read
+// more only when the last row of the first column comes into view).
+void DbGrid::preencheAVista()
+{
+    if (!modelo_ || preenchendo_)
+        return;
+    preenchendo_ = true;
+    const int altura = viewport()->height();
+    while (modelo_->canFetchMore(QModelIndex())) {
+        const int ultima = modelo_->rowCount() - 1;
+        if (ultima >= 0 && rowViewportPosition(ultima) + rowHeight(ultima) > altura)
+            break;
+        modelo_->fetchMore(QModelIndex());
+    }
+    preenchendo_ = false;
+}
+
+void DbGrid::leAte(int linhas)
+{
+    while (modelo_ && modelo_->rowCount() < linhas && modelo_->canFetchMore(QModelIndex()))
+        modelo_->fetchMore(QModelIndex());
+}
+
+// Moving past the rows read so far reads on: a page or a row more, or all of them to the end.
+QModelIndex DbGrid::moveCursor(CursorAction acao, Qt::KeyboardModifiers modificadores)
+{
+    if (modelo_) {
+        const int atual = currentIndex().row();
+        const int pagina = std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
+        if (acao == MoveEnd && modificadores.testFlag(Qt::ControlModifier))
+            leAte(std::numeric_limits<int>::max());
+        else if (acao == MoveDown || acao == MoveNext)
+            leAte(atual + 2);
+        else if (acao == MovePageDown)
+            leAte(atual + pagina + 1);
+    }
+    return QTableView::moveCursor(acao, modificadores);
 }
 
 void DbGrid::acompanhaCursor()

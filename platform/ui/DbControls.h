@@ -79,21 +79,33 @@ private:
 };
 
 // A list of another query's rows, showing one column and writing the row's key to the field.
+// Dropped down, it shows about sixteen rows under the control; typing reaches every row of the
+// list (see db::QueryModel); Enter takes the row the user moved to, and closes the list without
+// a choice when the user moved to none: a list dropped over an empty field offers no row.
 class DbLookupCombo : public QComboBox {
     Q_OBJECT
 public:
     explicit DbLookupCombo(QWidget *parent = nullptr);
     void liga(db::Query *query, const QString &campo, db::Query *lista, const QString &chave, const QString &exibe);
+    // The list alone, bound to no field (a search criterion): the choice is read with chave().
+    void ligaLista(db::Query *lista, const QString &chave, const QString &exibe);
+    // The key of the chosen row, null when none is chosen; choosing by key (null clears).
+    QVariant chave() const;
+    void escolheChave(const QVariant &chave);
     // Drops the list down when the control is entered.
     void setAbreAoEntrar(bool abre) { abreAoEntrar_ = abre; }
     db::Query *lista() const { return lista_; }
 
+    void showPopup() override;
+
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void mostra();
     void escolhe(int linha);
+    int linhaDaChave(const QVariant &chave);
     VinculoCampo *vinculo_;
     QPointer<db::Query> lista_;
     db::QueryModel *modelo_ = nullptr;
@@ -120,7 +132,8 @@ private:
 };
 
 // A read-only grid over a query: one row per record, the query's cursor and the selected
-// row move together. Ctrl+Delete is swallowed; Enter and double-click choose the row.
+// row move together. Ctrl+Delete is swallowed; Enter and double-click choose the row. Rows are
+// read as they come into view, whichever columns show; Ctrl+End reads on to the last.
 class DbGrid : public QTableView {
     Q_OBJECT
 public:
@@ -140,12 +153,17 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void updateGeometries() override;
+    QModelIndex moveCursor(CursorAction acao, Qt::KeyboardModifiers modificadores) override;
 
 private:
     void acompanhaCursor();
+    void preencheAVista();
+    void leAte(int linhas);
     QPointer<db::Query> query_;
     db::QueryModel *modelo_ = nullptr;
     bool sincronizando_ = false;
+    bool preenchendo_ = false;
 };
 
 // Converts a mask in the classic notation ("(99) 9999-9999;1; ") to Qt's input mask.

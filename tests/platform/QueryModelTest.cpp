@@ -92,3 +92,59 @@ TEST_F(QueryModelTest, FollowsInsertsEditsAndDeletes)
     q.close();
     EXPECT_EQ(model.rowCount(), 0);
 }
+
+// Rows the query read for its own reasons (moving to a row, a lookup) show in the views too,
+// before the rows it reads next, and the pending row of an insert stays last.
+TEST_F(QueryModelTest, RowsTheQueryReadOnItsOwnShowBeforeTheNextOnes)
+{
+    q.open();
+    QueryModel model(&q);
+    QTableView view;
+    view.setModel(&model);
+    const int anunciadas = model.rowCount();
+    ASSERT_TRUE(q.moveTo(599));
+    EXPECT_EQ(model.rowCount(), anunciadas);
+    ASSERT_TRUE(model.canFetchMore(QModelIndex()));
+    model.fetchMore(QModelIndex());
+    EXPECT_EQ(model.rowCount(), 600);
+    EXPECT_EQ(model.data(model.index(599, 0)).toString(), QStringLiteral("600"));
+    model.fetchMore(QModelIndex());
+    EXPECT_EQ(model.rowCount(), 600 + QueryModel::kFetchBatch);
+
+    ASSERT_TRUE(q.moveTo(899));   // read on its own again: shown before the pending row
+    q.append();
+    q.field(QStringLiteral("Parcela")).setValue(5000);
+    EXPECT_EQ(model.rowCount(), 901);
+    EXPECT_EQ(model.data(model.index(899, 0)).toString(), QStringLiteral("900"));
+    EXPECT_EQ(model.data(model.index(900, 0)).toString(), QStringLiteral("5000"));
+    q.post();   // a write reads the rest first: the new row is stored after the thousandth
+    EXPECT_EQ(model.rowCount(), 1001);
+    EXPECT_EQ(model.data(model.index(900, 0)).toString(), QStringLiteral("901"));
+    EXPECT_EQ(model.data(model.index(1000, 0)).toString(), QStringLiteral("5000"));
+}
+
+// A typed search looks through every row, reading on as far as it needs, letter case and accents
+// aside; it comes back round to the top when asked to.
+TEST_F(QueryModelTest, ATypedSearchReachesEveryRow)
+{
+    conn.execute(QStringLiteral("CREATE TABLE Nomes (Id INT PRIMARY KEY, Nome TEXT)"));
+    conn.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                "INSERT INTO Nomes SELECT i, 'Abadia ' || i FROM n"));
+    conn.execute(QStringLiteral("INSERT INTO Nomes VALUES (3001, 'São Paulo'), (3002, 'Zortéa')"));
+    Query nomes(&conn);
+    nomes.setSql(QStringLiteral("SELECT * FROM Nomes ORDER BY Id"));
+    nomes.open();
+    QueryModel model(&nomes);
+    model.setColumns({QStringLiteral("Nome")});
+    ASSERT_LT(model.rowCount(), 3000);
+    struct Caso { const char *procurado; int linha; };
+    for (const Caso &c : {Caso{"sao p", 3000}, Caso{"ZORTEA", 3001}, Caso{"abadia 2999", 2998}, Caso{"nenhum", -1}}) {
+        const QModelIndexList achados = model.match(model.index(0, 0), Qt::DisplayRole, QString::fromUtf8(c.procurado));
+        EXPECT_EQ(achados.isEmpty() ? -1 : achados.first().row(), c.linha) << c.procurado;
+    }
+    const QModelIndexList volta = model.match(model.index(3001, 0), Qt::DisplayRole, QStringLiteral("abadia 1"), 1,
+                                              Qt::MatchStartsWith | Qt::MatchWrap);
+    ASSERT_EQ(volta.size(), 1);
+    EXPECT_EQ(volta.first().row(), 0);
+    EXPECT_TRUE(model.match(model.index(3001, 0), Qt::DisplayRole, QStringLiteral("abadia 1"), 1, Qt::MatchStartsWith).isEmpty());
+}
