@@ -179,6 +179,8 @@ QPalette paletaDe(const Aparencia &a)
     return p;
 }
 
+// The forms are laid out in pixels: a look's borders and padding take little room, so that the
+// values and captions that fitted the default look fit every look.
 QString folhaDe(const Aparencia &a)
 {
     const QColor faixa(a.faixa), botao(a.botao), selecao(a.selecao), janela(a.janela);
@@ -197,12 +199,12 @@ QString folhaDe(const Aparencia &a)
     switch (a.acabamento) {
     case Acabamento::Plano:
         folha += QStringLiteral(
-                     "QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 0px; padding: 4px 14px; }\n"
+                     "QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 0px; padding: 3px 6px; }\n"
                      "QPushButton:hover { background: %4; }\n"
                      "QPushButton:pressed { background: %5; color: %6; }\n"
                      "QPushButton:disabled { color: %7; }\n"
                      "QLineEdit, QComboBox, QSpinBox, QDateEdit, QPlainTextEdit, QTextEdit { border: 1px solid %3; "
-                     "border-radius: 0px; padding: 2px; }\n"
+                     "border-radius: 0px; padding: 1px; }\n"
                      "QToolButton { border: none; border-radius: 0px; }\n"
                      "QToolButton:hover { background: %4; }\n")
                      .arg(hex(botao), hex(textoSobre(botao)), hex(borda), hex(escura(botao) ? botao.lighter(130) : botao.darker(108)),
@@ -210,7 +212,7 @@ QString folhaDe(const Aparencia &a)
         break;
     case Acabamento::Brilho:
         folha += QStringLiteral(
-                     "QPushButton { color: %1; border: 1px solid %2; border-radius: 4px; padding: 4px 14px;"
+                     "QPushButton { color: %1; border: 1px solid %2; border-radius: 4px; padding: 3px 6px;"
                      " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %3, stop:0.5 %4, stop:1 %5); }\n"
                      "QPushButton:hover { border-color: %6; }\n"
                      "QPushButton:pressed { background: %5; }\n"

@@ -91,14 +91,14 @@ void TfrmPrincipal::montaBarraDeFerramentas()
     for (const Botao &b : botoes) {
         b.acao->setIcon(icones::imBarra(b.figura));
         b.acao->setToolTip(QString::fromUtf8(b.dica));
+        // 52 x 52, or as wide as its caption needs in the look in use.
         if (QWidget *w = ui_->ToolBar1->widgetForAction(b.acao)) {
-            w->setFixedSize(52, 52);
+            w->setFixedHeight(52);
+            w->setMinimumWidth(52);
             w->setAccessibleName(QString::fromUtf8(b.dica));
         }
     }
-    QFont fonte = ui_->ToolBar1->font();
-    fonte.setPointSizeF(std::min(fonte.pointSizeF(), 8.0));
-    ui_->ToolBar1->setFont(fonte);
+    ui_->ToolBar1->setFont(TelaFilha::fonteDeFormulario(ui_->ToolBar1->font()));
     ui_->ToolBar1->setFixedHeight(58);
     ui_->ToolBar1->setStyleSheet(QStringLiteral("QToolBar::separator { width: 6px; }"));
 }

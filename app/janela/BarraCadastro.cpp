@@ -1,6 +1,7 @@
 #include "BarraCadastro.h"
 
 #include "Icones.h"
+#include "TelaFilha.h"
 #include "ui/Messages.h"
 
 #include <QFrame>
@@ -86,9 +87,7 @@ QToolButton *BarraCadastro::botao(const QString &texto, int figura, bool pequeno
         b->setMinimumWidth(49);
         b->setIconSize(QSize(28, 28));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        QFont f = b->font();
-        f.setPointSizeF(std::min(f.pointSizeF(), 8.0));
-        b->setFont(f);
+        b->setFont(TelaFilha::fonteDeFormulario(b->font()));
     }
     return b;
 }

@@ -10,11 +10,15 @@ TelaFilha::TelaFilha(QWidget *parent) : QWidget(parent)
     usaFonteDeFormulario(this);
 }
 
+QFont TelaFilha::fonteDeFormulario(QFont base)
+{
+    base.setPixelSize(11);
+    return base;
+}
+
 void TelaFilha::usaFonteDeFormulario(QWidget *janela)
 {
-    QFont fonte = janela->font();
-    fonte.setPointSizeF(8);
-    janela->setFont(fonte);
+    janela->setFont(fonteDeFormulario(janela->font()));
 }
 
 bool TelaFilha::event(QEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QWidget>
 
 namespace zeltra {
@@ -16,8 +17,11 @@ class TelaFilha : public QWidget {
 public:
     explicit TelaFilha(QWidget *parent = nullptr);
 
-    // The forms are laid out in pixels for an 8-point font; a larger one would not fit their fields.
+    // The forms are laid out in pixels for an 8-point font on a 96-dpi screen: their font is
+    // given in pixels, so that a screen set to larger fonts does not overflow their fields (a
+    // scaled screen scales the pixels and the font together).
     static void usaFonteDeFormulario(QWidget *janela);
+    static QFont fonteDeFormulario(QFont base);
 
     // Escape closes the window (the report does; the registers do not).
     void setFechaComEscape(bool fecha) { fechaComEscape_ = fecha; }

@@ -165,7 +165,8 @@ TEST_F(PrincipalTest, TheToolbarHasItsButtonsInOrderWithGaps)
         }
         auto *botao = qobject_cast<QToolButton *>(barra->widgetForAction(a));
         ASSERT_TRUE(botao);
-        EXPECT_EQ(botao->size(), QSize(52, 52));
+        EXPECT_EQ(botao->height(), 52);
+        EXPECT_GE(botao->width(), 52);
         EXPECT_EQ(botao->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
         EXPECT_FALSE(botao->icon().isNull());
         EXPECT_FALSE(a->toolTip().isEmpty());

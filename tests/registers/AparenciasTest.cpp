@@ -1,0 +1,131 @@
+#include "Programa.h"
+
+#include "BarraCadastro.h"
+#include "Clientes.h"
+#include "Empresa.h"
+#include "Estilos.h"
+#include "PesqCli.h"
+#include "TextosInteiros.h"
+#include "ui_Clientes.h"
+#include "ui_Empresa.h"
+#include "ui_PesqCli.h"
+#include "ui_Principal.h"
+
+#include <QMenu>
+#include <QTest>
+
+using namespace zeltra;
+using testing_support::guardaFoto;
+using testing_support::textosCortados;
+
+namespace {
+
+class AparenciasTest : public Programa {
+protected:
+    void TearDown() override
+    {
+        estilos::aplica(0);
+        Programa::TearDown();
+    }
+
+    // Chooses the look from the menu, as the user does.
+    void escolhe(const QString &aparencia)
+    {
+        for (QAction *a : principal->ui()->Aparencia1->actions()) {
+            if (a->text() == aparencia) {
+                a->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no look " << aparencia.toStdString();
+    }
+
+    // Closes the register with its Fechar and lets it go, as the program's event loop would:
+    // a window left alive would be restyled with every look.
+    static void fecha(BarraCadastro *barra)
+    {
+        QTest::mouseClick(barra->btFechar, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static QString arquivo(const QString &aparencia, const char *janela)
+    {
+        return QString(aparencia).replace(QLatin1Char(' '), QLatin1Char('-')) + QLatin1Char('-') + QLatin1String(janela);
+    }
+
+    // A new client with the widest values of the fields whose values have a fixed form.
+    QStringList confereClientes(const QString &aparencia)
+    {
+        principal->ui()->Clientes1->trigger();
+        TfrmClientes *f = frmClientes.data();
+        auto *u = f->ui();
+        QTest::mouseClick(u->ToolBar1->btNovo, Qt::LeftButton);
+        digita(u->RzDBEdit12, QStringLiteral("Maria Souza"));
+        digita(u->RzDBEdit7, QStringLiteral("12345678"));
+        for (ui::DbEdit *fone : {u->RzDBEdit8, u->RzDBEdit9, u->RzDBEdit10})
+            digita(fone, QStringLiteral("1134567890"));
+        digita(u->RzDBEdit14, QStringLiteral("11934567890"));
+        digita(u->RzDBEdit3, QStringLiteral("11.222.333/0001-81"));
+        f->qrClientes.field(QStringLiteral("Municipio_ID")).setValue(5583);
+        QCoreApplication::processEvents();
+        guardaFoto(principal.get(), arquivo(aparencia, "clientes"));
+        QStringList faltas = textosCortados(f);
+        QTest::mouseClick(u->ToolBar1->btCancela, Qt::LeftButton);
+        fecha(u->ToolBar1);
+        return faltas;
+    }
+
+    QStringList confereEmpresa(const QString &aparencia)
+    {
+        principal->ui()->Empresa1->trigger();
+        TfrmEmpresa *f = frmEmpresa.data();
+        auto *u = f->ui();
+        QTest::mouseClick(u->ToolBar1->btNovo, Qt::LeftButton);
+        digita(u->RzDBEdit2, QStringLiteral("Loja"));
+        digita(u->RzDBEdit3, QStringLiteral("11.222.333/0001-81"));
+        digita(u->RzDBEdit7, QStringLiteral("1234"));
+        digita(u->RzDBEdit10, QStringLiteral("12345678"));
+        f->qrEmpresa.field(QStringLiteral("Municipio_ID")).setValue(5583);
+        QCoreApplication::processEvents();
+        guardaFoto(principal.get(), arquivo(aparencia, "empresa"));
+        QStringList faltas = textosCortados(f);
+        QTest::mouseClick(u->ToolBar1->btCancela, Qt::LeftButton);
+        fecha(u->ToolBar1);
+        return faltas;
+    }
+
+    QStringList conferePesquisa(const QString &aparencia)
+    {
+        exec(QStringLiteral("INSERT INTO Clientes (Cliente_ID, Fantasia, RazaoSocial, Municipio_ID, Fone1, CEP) "
+                            "VALUES (1, 'Padaria', 'Pães Ltda', 5583, '(11) 3456-7890', '70000-000')"));
+        principal->ui()->Clientes1->trigger();
+        QStringList faltas;
+        testing_support::whenDialogShown<TfrmPesqCli>([&](TfrmPesqCli *p) {
+            digita(p->ui()->edCEP, QStringLiteral("70000-000"));
+            QCoreApplication::processEvents();
+            guardaFoto(p, arquivo(aparencia, "pesquisa-clientes"));
+            faltas = textosCortados(p);
+            p->reject();
+        });
+        QTest::mouseClick(frmClientes->ui()->ToolBar1->btPesquisa, Qt::LeftButton);
+        fecha(frmClientes->ui()->ToolBar1);
+        exec(QStringLiteral("DELETE FROM Clientes"));
+        return faltas;
+    }
+};
+
+} // namespace
+
+// Every caption and every value of a fixed form reads whole, in every look: the registers, the
+// client search and the main window's toolbar, right after the look is chosen.
+TEST_F(AparenciasTest, EveryCaptionAndValueReadsWholeInEveryLook)
+{
+    for (const QString &aparencia : estilos::registro()) {
+        escolhe(aparencia);
+        const std::string nome = aparencia.toStdString();
+        EXPECT_EQ(confereClientes(aparencia), QStringList()) << nome;
+        EXPECT_EQ(confereEmpresa(aparencia), QStringList()) << nome;
+        EXPECT_EQ(conferePesquisa(aparencia), QStringList()) << nome;
+        EXPECT_EQ(textosCortados(principal->ui()->ToolBar1), QStringList()) << nome;
+    }
+}
