@@ -138,9 +138,15 @@ QString TfrmPrincipal::formataHora(const QTime &hora)
 
 void TfrmPrincipal::atualizaRelogio()
 {
-    const QDateTime agora = QDateTime::currentDateTime();
+    const QDateTime agora = horaAtual_();
     painelData_->setText(agora.date().toString(QStringLiteral("dd/MM/yyyy")));
     painelHora_->setText(formataHora(agora.time()));
+}
+
+void TfrmPrincipal::setHoraAtual(std::function<QDateTime()> horaAtual)
+{
+    horaAtual_ = std::move(horaAtual);
+    atualizaRelogio();
 }
 
 QString TfrmPrincipal::textoData() const

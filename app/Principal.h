@@ -2,6 +2,7 @@
 
 #include "TelaPesquisa.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -94,6 +95,9 @@ public:
     QString textoData() const;
     QString textoHora() const;
     static QString formataHora(const QTime &hora);   // "h:nn:ss am/pm"
+    // Where the clock reads the time: the computer's clock unless a test gives its own. The
+    // panes show the new source's time at once.
+    void setHoraAtual(std::function<QDateTime()> horaAtual);
 
     // The command handlers, in the order of the menus.
     void Sair1Click();
@@ -128,6 +132,7 @@ private:
     QLabel *painelData_ = nullptr;
     QLabel *painelHora_ = nullptr;
     QTimer *relogio_ = nullptr;
+    std::function<QDateTime()> horaAtual_ = [] { return QDateTime::currentDateTime(); };
     TAcaoMenu *acaoMenu_ = nullptr;
     std::optional<EscolhaPesquisa> escolhaPesquisa_;
     QString retornoPesq_;

@@ -177,16 +177,24 @@ TEST_F(PrincipalTest, TheToolbarHasItsButtonsInOrderWithGaps)
 
 TEST_F(PrincipalTest, TheStatusBarShowsTheDateAndATickingClock)
 {
-    EXPECT_EQ(principal->textoData(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$")).match(principal->textoData()).hasMatch())
+        << principal->textoData().toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{1,2}:\\d\\d:\\d\\d (am|pm)$")).match(principal->textoHora()).hasMatch())
         << principal->textoHora().toStdString();
     struct Case { QTime hora; const char *texto; };
     for (const Case &c : {Case{QTime(0, 5, 9), "12:05:09 am"}, Case{QTime(9, 30, 0), "9:30:00 am"},
                           Case{QTime(12, 0, 1), "12:00:01 pm"}, Case{QTime(23, 59, 59), "11:59:59 pm"}})
         EXPECT_EQ(TfrmPrincipal::formataHora(c.hora), QString::fromLatin1(c.texto));
-    const QString antes = principal->textoHora();
-    QTest::qWait(1100);
-    EXPECT_NE(principal->textoHora(), antes);
+
+    // The clock ticks across midnight, the date with it.
+    QDateTime agora(QDate(2026, 12, 31), QTime(23, 59, 59));
+    principal->setHoraAtual([&agora] { return agora; });
+    EXPECT_EQ(principal->textoData(), QStringLiteral("31/12/2026"));
+    EXPECT_EQ(principal->textoHora(), QStringLiteral("11:59:59 pm"));
+    agora = agora.addSecs(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return principal->textoHora() != QStringLiteral("11:59:59 pm"); }, 3000));
+    EXPECT_EQ(principal->textoData(), QStringLiteral("01/01/2027"));
+    EXPECT_EQ(principal->textoHora(), QStringLiteral("12:00:00 am"));
 }
 
 TEST_F(PrincipalTest, AWindowOpensOnceAndComesBackRestoredAndInFront)
