@@ -16,6 +16,7 @@
 #include "ui_Principal.h"
 #include "ui_Pesquisa.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -134,6 +135,27 @@ int main(int argc, char *argv[])
                                                    "LIKE :p ESCAPE '\\'"),
                                     {{QStringLiteral("p"), padraoDePrefixo(texto)}}, 30, rodadas);
         linha(qPrintable(QStringLiteral("tecla na pesquisa de clientes: Fantasia \"%1\"").arg(texto)), tecla, bare);
+    }
+
+    // What a screen reader walking the accessibility tree meets after a keystroke in the client
+    // search: the grid's cells, each asked for its text; and the same once the grid went to the
+    // last client (Ctrl+End).
+    for (const bool noFim : {false, true}) {
+        qint64 celulas = 0;
+        const double leitura = mede(rodadas, [&] {
+            pesquisa.ui()->edFantasia->clear();
+            if (noFim)
+                QTest::keyClick(pesquisa.ui()->DBGrid1, Qt::Key_End, Qt::ControlModifier);
+        }, [&] {
+            QAccessibleInterface *grade = QAccessible::queryAccessibleInterface(pesquisa.ui()->DBGrid1);
+            celulas = grade->childCount();
+            for (int i = 0; i < celulas; ++i)
+                grade->child(i)->text(QAccessible::Name);
+        });
+        linha(qPrintable(QStringLiteral("leitor de tela lê a grade%1 (%2 células)")
+                             .arg(noFim ? QStringLiteral(" após Ctrl+End") : QString())
+                             .arg(celulas)),
+              leitura, 0);
     }
 
     // One keystroke in the municipality lookup.

@@ -52,15 +52,16 @@ bool QueryModel::hasPendingRow() const
     return query_->state() == Query::State::Insert;
 }
 
-void QueryModel::announceFetched()
+bool QueryModel::announceFetched()
 {
     const int fetched = query_->fetchedCount();
     if (fetched <= stored_)
-        return;
+        return false;
     // Before the pending row, which stays last.
     beginInsertRows(QModelIndex(), stored_, fetched - 1);
     stored_ = fetched;
     endInsertRows();
+    return true;
 }
 
 // A stored insert: the pending row the views show is now the query's last stored row.
@@ -163,7 +164,7 @@ void QueryModel::fetchMore(const QModelIndex &parent)
     if (stored_ < query_->fetchedCount())
         announceFetched();
     else
-        query_->fetchMore(kFetchBatch);
+        query_->fetchMore(fetchBatch_);
 }
 
 bool QueryModel::matches(int row, int column, int role, const QString &folded, Qt::MatchFlags type) const
@@ -193,8 +194,11 @@ QModelIndexList QueryModel::match(const QModelIndex &start, int role, const QVar
     // Reading on changes what the views are told, not what the rows are.
     auto *self = const_cast<QueryModel *>(this);
     for (int row = start.row();; ++row) {
-        while (row >= rowCount() && canFetchMore(QModelIndex()))
-            self->fetchMore(QModelIndex());
+        // A search reads in large batches whatever the views read at a time.
+        while (row >= rowCount() && canFetchMore(QModelIndex())) {
+            if (!self->announceFetched())
+                query_->fetchMore(kFetchBatch);
+        }
         if (row >= rowCount())
             break;
         if (test(row))

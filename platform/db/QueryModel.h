@@ -3,6 +3,8 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace zeltra::db {
 
 class Query;
@@ -34,19 +36,24 @@ public:
     QModelIndexList match(const QModelIndex &start, int role, const QVariant &value, int hits = 1,
                           Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
 
+    // The rows a view's fetchMore reads at a time. A grid reads a screenful, so that what it
+    // reports (to the accessibility layer too) is what the user sees, not hundreds of rows more.
     static constexpr int kFetchBatch = 256;
+    void setFetchBatch(int rows) { fetchBatch_ = std::max(1, rows); }
+    int fetchBatch() const { return fetchBatch_; }
 
 private:
     void rebuildColumns();
     bool hasPendingRow() const;
     // Tells the views about the rows the query holds that they have not been told of yet.
-    void announceFetched();
+    bool announceFetched();   // false when there was nothing new
     void pendingRowStored();
     bool matches(int row, int column, int role, const QString &folded, Qt::MatchFlags type) const;
 
     Query *query_;
     QStringList requested_;
     QList<int> columns_;     // field indexes
+    int fetchBatch_ = kFetchBatch;
     int stored_ = 0;         // stored rows the views have been told of
     bool pending_ = false;   // the pending row of an insert shows after them
 };

@@ -383,11 +383,13 @@ void DbGrid::updateGeometries()
 }
 
 // The rows that fit in view are read, whether or not the first column shows (the views read
-// more only when the last row of the first column comes into view).
+// more only when the last row of the first column comes into view), a screenful at a time: a
+// search of a large table holds, and reports to a screen reader, about what the user sees.
 void DbGrid::preencheAVista()
 {
     if (!modelo_ || preenchendo_)
         return;
+    modelo_->setFetchBatch(linhasNaTela() + 2);
     preenchendo_ = true;
     const int altura = viewport()->height();
     while (modelo_->canFetchMore(QModelIndex())) {
@@ -399,10 +401,22 @@ void DbGrid::preencheAVista()
     preenchendo_ = false;
 }
 
+int DbGrid::linhasNaTela() const
+{
+    return std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
+}
+
+// A move far ahead reads in large batches, not a screenful at a time.
 void DbGrid::leAte(int linhas)
 {
-    while (modelo_ && modelo_->rowCount() < linhas && modelo_->canFetchMore(QModelIndex()))
+    if (!modelo_)
+        return;
+    const int lote = modelo_->fetchBatch();
+    if (linhas - modelo_->rowCount() > lote)
+        modelo_->setFetchBatch(db::QueryModel::kFetchBatch);
+    while (modelo_->rowCount() < linhas && modelo_->canFetchMore(QModelIndex()))
         modelo_->fetchMore(QModelIndex());
+    modelo_->setFetchBatch(lote);
 }
 
 // Moving past the rows read so far reads on: a page or a row more, or all of them to the end.
@@ -410,7 +424,7 @@ QModelIndex DbGrid::moveCursor(CursorAction acao, Qt::KeyboardModifiers modifica
 {
     if (modelo_) {
         const int atual = currentIndex().row();
-        const int pagina = std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
+        const int pagina = linhasNaTela();
         if (acao == MoveEnd && modificadores.testFlag(Qt::ControlModifier))
             leAte(std::numeric_limits<int>::max());
         else if (acao == MoveDown || acao == MoveNext)

@@ -133,7 +133,8 @@ private:
 
 // A read-only grid over a query: one row per record, the query's cursor and the selected
 // row move together. Ctrl+Delete is swallowed; Enter and double-click choose the row. Rows are
-// read as they come into view, whichever columns show; Ctrl+End reads on to the last.
+// read a screenful at a time as they come into view, whichever columns show; Ctrl+End reads on
+// to the last.
 class DbGrid : public QTableView {
     Q_OBJECT
 public:
@@ -160,6 +161,7 @@ private:
     void acompanhaCursor();
     void preencheAVista();
     void leAte(int linhas);
+    int linhasNaTela() const;
     QPointer<db::Query> query_;
     db::QueryModel *modelo_ = nullptr;
     bool sincronizando_ = false;

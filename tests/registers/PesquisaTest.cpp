@@ -6,6 +6,8 @@
 #include "ui_PesqCli.h"
 #include "ui_Pesquisa.h"
 
+#include <QAccessible>
+#include <QHeaderView>
 #include <QTest>
 
 #include <functional>
@@ -223,4 +225,38 @@ TEST_F(PesqCliTest, TheChoiceComesBackAndEveryOtherWayOutGivesNothing)
         EXPECT_EQ(principal->RetornoPesq2(), QString()) << c.como;
         EXPECT_FALSE(frmPesqCli) << c.como;
     }
+}
+
+// A keystroke in the search over 100,000 clients leaves the grid holding about a screenful of
+// rows, which is what it reports to a screen reader (not hundreds of rows per keystroke); moving
+// through the grid reads on as the rows come into view.
+TEST_F(PesqCliTest, AKeystrokeLeavesTheGridHoldingAScreenful)
+{
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 100003) "
+                        "INSERT INTO Clientes (Cliente_ID, Fantasia, RazaoSocial) "
+                        "SELECT i, 'Padaria ' || i, 'Pães ' || i FROM n"));
+    form->show();
+    auto *u = form->ui();
+    auto *grade = u->DBGrid1;
+    const int naTela = grade->viewport()->height() / grade->verticalHeader()->defaultSectionSize();
+    ASSERT_GE(naTela, 3);
+    const auto linhasRelatadas = [&] {
+        QCoreApplication::processEvents();
+        return QAccessible::queryAccessibleInterface(grade)->tableInterface()->rowCount();
+    };
+    u->edFantasia->setFocus();
+    for (const char *texto : {"p", "pa", "padaria 1"}) {
+        u->edFantasia->clear();
+        QTest::keyClicks(u->edFantasia, QString::fromLatin1(texto));
+        EXPECT_GE(linhasRelatadas(), naTela) << texto;
+        EXPECT_LE(linhasRelatadas(), naTela + 3) << texto;
+    }
+    grade->setFocus();
+    for (int i = 0; i < 3 * naTela; ++i)
+        QTest::keyClick(grade, Qt::Key_Down);
+    EXPECT_EQ(grade->currentIndex().row(), 3 * naTela);
+    EXPECT_EQ(form->qrPesquisa.currentRow(), 3 * naTela);
+    EXPECT_LE(linhasRelatadas(), 5 * naTela);
+    QTest::keyClick(grade, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(form->qrPesquisa.field(QStringLiteral("Cliente_ID")).asInteger(), 100003);
 }
