@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QIODevice;
+
 namespace zeltra {
 
 // Puts the file `replacement` in the place of `target` in one atomic step: whatever happens,
@@ -9,5 +13,18 @@ namespace zeltra {
 // replacement. Both must lie in the same folder. The replacement is flushed to the disk first.
 // Returns false (and leaves `target` as it was) when the replacement cannot be made.
 bool replaceFileAtomically(const QString &replacement, const QString &target, QString *error = nullptr);
+
+// What became of writing a file through a temporary one: written, refused with a reason, or
+// stopped by the writer (neither).
+struct FileWriteResult {
+    bool written = false;
+    QString error;
+    bool cancelled() const { return !written && error.isEmpty(); }
+};
+
+// Writes a new file beside `target` through `write` and puts it in the target's place only
+// once it is whole; the old file stays as it was until then, and the new one is dropped when
+// `write` returns false (cancelled) or a write fails (a full disk, say).
+FileWriteResult writeFileAtomically(const QString &target, const std::function<bool(QIODevice &)> &write);
 
 } // namespace zeltra
