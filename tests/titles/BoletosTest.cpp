@@ -1,4 +1,4 @@
-#include "Apoio.h"
+#include "BaseBoletos.h"
 
 #include "Boletos.h"
 
@@ -7,10 +7,10 @@
 using namespace zeltra;
 using titles_test::data;
 using titles_test::valor;
+using boletos_test::BaseBoletos;
+using boletos_test::kHoje;
 
 namespace {
-
-const QDate kHoje(2025, 3, 1);
 
 // The bytes made readable, each still shown: escape and control bytes by name or in hex (so
 // are the numbers after ESC $ and ESC C), a line break after each CR LF and form feed.
@@ -67,31 +67,9 @@ QString itens(const FolhaBoleto &folha)
     return l.join(QLatin1Char('\n'));
 }
 
-// Title 7 of two companies: company 1's has three installments numbered out of due-date order
-// and an accented drawee; company 2's, one installment and another drawee. Title 9 has none.
-class BoletosBanco : public titles_test::BancoFornecido {
-protected:
-    void SetUp() override
-    {
-        BancoFornecido::SetUp();
-        executa({
-            "INSERT INTO Empresa (Empresa_ID, Fantasia) VALUES (1, 'A'), (2, 'B')",
-            "INSERT INTO Clientes (Cliente_ID, RazaoSocial, Endereco, Bairro, CEP, Municipio_ID) VALUES "
-            "(1, 'José da Conceição Ltda', 'Rua São João, 45', 'Centro', '01001-000', "
-            "(SELECT Municipio_ID FROM Municipios WHERE Nome = 'São Paulo')), "
-            "(2, 'Outro Sacado', 'Av. Brasil, 1', 'Jardins', '20000-000', NULL)",
-            "INSERT INTO Duplicatas (Empresa_ID, Duplicata_ID, Cliente_ID, Tipo, DataEmissao) VALUES "
-            "(1, 7, 1, 2, '2025-02-20'), (2, 7, 2, 2, '2025-02-21'), (1, 9, 1, 2, NULL)",
-            "INSERT INTO ItensDuplicata (Empresa_ID, Duplicata_ID, Parcela, Vencimento, Valor) VALUES "
-            "(1, 7, 1, '2025-05-10', 333300), (1, 7, 2, '2025-03-10', 333300), (1, 7, 3, '2025-04-10', 12345678900), "
-            "(2, 7, 1, '2025-06-01', 50000)",
-        });
-    }
-};
-
 } // namespace
 
-TEST_F(BoletosBanco, ThreeInstallmentsGiveThreeSlipsInDueDateOrder)
+TEST_F(BaseBoletos, ThreeInstallmentsGiveThreeSlipsInDueDateOrder)
 {
     const auto dados = LeDadosBoletos(conn, {1, 7});
     ASSERT_EQ(dados.size(), 3u);
@@ -104,7 +82,7 @@ TEST_F(BoletosBanco, ThreeInstallmentsGiveThreeSlipsInDueDateOrder)
     EXPECT_EQ(legivel(bytes), golden("boleto-3-parcelas.txt", legivel(bytes)));
 }
 
-TEST_F(BoletosBanco, EachCompanyPrintsOnlyItsOwnTitle)
+TEST_F(BaseBoletos, EachCompanyPrintsOnlyItsOwnTitle)
 {
     const auto dados = LeDadosBoletos(conn, {2, 7});
     ASSERT_EQ(dados.size(), 1u);
@@ -116,7 +94,7 @@ TEST_F(BoletosBanco, EachCompanyPrintsOnlyItsOwnTitle)
     EXPECT_TRUE(LeDadosBoletos(conn, {2, 9}).empty());
 }
 
-TEST_F(BoletosBanco, ATitleWithoutInstallmentsGivesOneSlipWithoutDueDateAndValue)
+TEST_F(BaseBoletos, ATitleWithoutInstallmentsGivesOneSlipWithoutDueDateAndValue)
 {
     const auto dados = LeDadosBoletos(conn, {1, 9});
     ASSERT_EQ(dados.size(), 1u);
