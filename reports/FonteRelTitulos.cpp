@@ -37,6 +37,8 @@ const QHash<QString, int> &camposPorNome()
 // A report line holds one line of text: line breaks in the notes become blanks.
 QString umaLinha(const QString &texto)
 {
+    if (!texto.contains(QLatin1Char('\n')) && !texto.contains(QLatin1Char('\r')))
+        return texto;
     QString s = texto;
     s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     s.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -61,8 +63,9 @@ FonteRelTitulos::FonteRelTitulos(db::Connection &conexao, const FiltroRelTitulos
 {
     const auto pergunta = [&]() { return continuar(static_cast<qint64>(linhas_.size())); };
     LeitorRelTitulos leitor(conexao, filtro, continuar ? std::function<bool()>(pergunta) : nullptr);
+    QHash<quint64, qint32> textosDoTitulo;
     while (leitor.proxima()) {
-        acrescenta(leitor);
+        acrescenta(leitor, textosDoTitulo);
         if (continuar && linhas_.size() % kLinhasEntrePerguntas == 0 && !pergunta())
             throw LeitorRelTitulos::LeituraInterrompida{};
     }
@@ -70,7 +73,7 @@ FonteRelTitulos::FonteRelTitulos(db::Connection &conexao, const FiltroRelTitulos
     textos_.shrink_to_fit();
 }
 
-void FonteRelTitulos::acrescenta(const LeitorRelTitulos &leitor)
+void FonteRelTitulos::acrescenta(const LeitorRelTitulos &leitor, QHash<quint64, qint32> &textosDoTitulo)
 {
     Linha l{};
     const auto numero = [&](ColunaRel coluna) -> qint64 {
@@ -97,13 +100,19 @@ void FonteRelTitulos::acrescenta(const LeitorRelTitulos &leitor)
     if (valor.isNull())
         l.nulos |= bit(ColunaRel::Valor);
 
-    const auto texto = [&](ColunaRel coluna) { return umaLinha(leitor.valor(coluna).asString()); };
-    const Textos textos = {texto(ColunaRel::Cliente),    texto(ColunaRel::Avalista),      texto(ColunaRel::DescontoDe),
-                           texto(ColunaRel::DescontoAte), texto(ColunaRel::CondEspeciais), texto(ColunaRel::Observacao)};
-    // Rows come ordered by drawee and title: the texts of a row are mostly those of the last.
-    if (textos_.empty() || textos_.back() != textos)
-        textos_.push_back(textos);
-    l.textos = static_cast<qint32>(textos_.size() - 1);
+    // The texts are read once for each title (company and number), not for each installment.
+    const quint64 titulo = (quint64(quint32(l.empresa)) << 32) | quint32(l.duplicata);
+    const auto conhecido = textosDoTitulo.constFind(titulo);
+    if (conhecido != textosDoTitulo.cend()) {
+        l.textos = conhecido.value();
+    } else {
+        const auto texto = [&](ColunaRel coluna) { return umaLinha(leitor.valor(coluna).asString()); };
+        textos_.push_back({texto(ColunaRel::Cliente), texto(ColunaRel::Avalista), texto(ColunaRel::DescontoDe),
+                           texto(ColunaRel::DescontoAte), texto(ColunaRel::CondEspeciais),
+                           texto(ColunaRel::Observacao)});
+        l.textos = static_cast<qint32>(textos_.size() - 1);
+        textosDoTitulo.insert(titulo, l.textos);
+    }
     linhas_.push_back(l);
 }
 

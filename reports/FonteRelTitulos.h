@@ -4,6 +4,7 @@
 #include "Money.h"
 #include "report/Source.h"
 
+#include <QHash>
 #include <QString>
 
 #include <array>
@@ -17,7 +18,7 @@ class Connection;
 namespace zeltra {
 
 // The report's rows, read once in order and kept compact: numbers and dates in a few bytes a
-// row, the texts of the title and its drawee once for each run of rows that share them. A
+// row, the texts of the title and its drawee once for each title. A
 // million installments fit in tens of megabytes and are read back in any order, as the
 // pagination and the preview need. Besides the statement's columns it gives ccTipo.
 class FonteRelTitulos final : public report::Source {
@@ -32,7 +33,7 @@ public:
     db::Value valor(int linha, ColunaRel coluna) const;
 
 private:
-    // The texts a row shows; rows in a run with the same texts share one entry.
+    // The texts a row shows, all of them the title's or its drawee's: the rows of a title share one entry.
     enum Texto { Cliente, Avalista, DescontoDe, DescontoAte, CondEspeciais, Observacao, kTextos };
     using Textos = std::array<QString, kTextos>;
 
@@ -45,7 +46,7 @@ private:
         quint16 nulos;                        // one bit per numeric column without a value
     };
 
-    void acrescenta(const LeitorRelTitulos &leitor);
+    void acrescenta(const LeitorRelTitulos &leitor, QHash<quint64, qint32> &textosDoTitulo);
 
     std::vector<Linha> linhas_;
     std::vector<Textos> textos_;

@@ -61,6 +61,7 @@ void abre(db::Connection &conexao, const QString &pasta)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // each result as soon as it is measured
     QTemporaryDir temporaria;
     const QString pasta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporaria.path();
     QDir().mkpath(pasta);
