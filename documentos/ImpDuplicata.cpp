@@ -10,9 +10,6 @@ using namespace itens;
 
 namespace {
 
-// "VALOR POR EXTENSO" needs three lines at its size and would run into the sentence below
-// its box: it shrinks into two.
-
 // Where the second copy starts below the first, and how tall it is: its content ends by
 // 125 mm, so that both copies share one sheet.
 constexpr double kSegundaVia = 141.552;
@@ -113,6 +110,7 @@ std::vector<Item> textosPrimeiraVia()
         texto({120.915, 98.161, 27.686, 3.81}, rotulo("INSC. ESTADUAL:"), times(9, true)),
         texto({151.607, 98.161, 43.921, 4.487}, campo("Relatorio.IE_RG"), arial(9), Esq, Ajusta),
         texto({62.706, 106.098, 132.557, 8.467}, campo("Extenso"), arial(10), Esq, Quebra | Ajusta),
+        // At its size this caption takes three lines and runs into the sentence below: it shrinks to two.
         texto({37.306, 106.627, 20.955, 8.114}, rotulo("VALOR POR EXTENSO"), times(10, true), Centro, Quebra | Ajusta),
         texto({34.66, 115.623, kMargemDireitaFormulario - 34.66, 2.822}, campo("Textos.Frase"), times(7), Esq, Quebra),
         texto({34.66, 119.327, kMargemDireitaFormulario - 34.66, 2.822}, campo("Textos.Continuacao"), times(7), Esq,

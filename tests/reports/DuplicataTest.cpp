@@ -2,7 +2,6 @@
 
 #include "report/Printout.h"
 
-#include <QBuffer>
 #include <QImage>
 
 using namespace zeltra;
@@ -250,13 +249,7 @@ QByteArray logotipo(const char *formato)
         return {};
     if (QByteArray(formato) == "lixo")
         return QByteArray("\xFF\xD8\xFF nada de JPEG aqui", 24);
-    QImage imagem(200, 60, QImage::Format_RGB32);
-    imagem.fill(QColor(0, 0, 0xFF));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    imagem.save(&buffer, formato);
-    return bytes;
+    return pdf::figuraAzul(formato, 200, 60);
 }
 
 TEST_F(DuplicataTest, TheLogoIsABitmapOrAJpegAndOtherwiseNothing)

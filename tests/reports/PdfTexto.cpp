@@ -1,6 +1,8 @@
 #include "PdfTexto.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
@@ -113,6 +115,17 @@ QString rasteriza(const QString &arquivo, int pagina, int dpi, const QString &pa
                                          QStringLiteral("-f"), QString::number(pagina), QStringLiteral("-l"),
                                          QString::number(pagina), QStringLiteral("-singlefile"), arquivo, prefixo});
     return prefixo + QStringLiteral(".png");
+}
+
+QByteArray figuraAzul(const char *formato, int largura, int altura)
+{
+    QImage imagem(largura, altura, QImage::Format_RGB32);
+    imagem.fill(QColor(0, 0, 0xFF));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    imagem.save(&buffer, formato);
+    return bytes;
 }
 
 } // namespace pdf

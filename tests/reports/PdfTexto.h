@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -34,5 +35,8 @@ QString despejo(const std::vector<Palavra> &todas);
 
 // Renders a page with pdftoppm at the resolution; the PNG's path.
 QString rasteriza(const QString &arquivo, int pagina, int dpi, const QString &pasta);
+
+// A picture of one blue colour in the format ("BMP", "JPEG", "PNG"), as a logo's bytes.
+QByteArray figuraAzul(const char *formato, int largura, int altura);
 
 } // namespace pdf

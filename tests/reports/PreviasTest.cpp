@@ -4,7 +4,6 @@
 #include "report/PreviewWindow.h"
 #include "ui_PreviewWindow.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QScrollArea>
 #include <QTest>
@@ -54,12 +53,7 @@ protected:
 
 TEST_F(PreviasTest, EachDocumentOpensInItsPreviewAtRealSize)
 {
-    QImage figura(400, 120, QImage::Format_RGB32);
-    figura.fill(QColor(0x20, 0x40, 0x90));
-    QByteArray logo;
-    QBuffer buffer(&logo);
-    buffer.open(QIODevice::WriteOnly);
-    figura.save(&buffer, "BMP");
+    const QByteArray logo = pdf::figuraAzul("BMP", 400, 120);
     exec(QStringLiteral("UPDATE Empresa SET Logotipo = ? WHERE Empresa_ID = 1"), {logo});
     confere(documentos::duplicatas(conexao, 1, 15, documentos::Natureza::Venda, true), QStringLiteral("Duplicatas"),
             QStringLiteral("Página 1 de 3"));

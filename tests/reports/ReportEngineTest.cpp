@@ -5,7 +5,6 @@
 #include "report/Printout.h"
 #include "report/TextLayout.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
@@ -220,13 +219,7 @@ TEST_F(ReportEngineTest, AGroupKeptTogetherStartsANewPageRatherThanSplit)
 
 QByteArray figura(const char *formato)
 {
-    QImage imagem(40, 20, QImage::Format_RGB32);
-    imagem.fill(QColor(0, 0, 0xFF));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    imagem.save(&buffer, formato);
-    return bytes;
+    return pdf::figuraAzul(formato, 40, 20);
 }
 
 TEST_F(ReportEngineTest, PicturesAreBitmapsOrJpegAndAnythingElseDrawsNothing)
