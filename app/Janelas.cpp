@@ -2,8 +2,12 @@
 
 #include "Clientes.h"
 #include "Empresa.h"
+#include "ImprimeBoletos.h"
+#include "Impressos.h"
 #include "Pesquisa.h"
 #include "Principal.h"
+#include "RelTitulos.h"
+#include "dmDados.h"
 #include "ui_Principal.h"
 
 namespace zeltra {
@@ -13,6 +17,10 @@ void registraJanelas(TfrmPrincipal &principal)
     auto *ui = principal.ui();
     principal.setComando(ui->Clientes1, [&principal] { principal.AbreTela(frmClientes, false); });
     principal.setComando(ui->Empresa1, [&principal] { principal.AbreTela(frmEmpresa, false); });
+    principal.setComando(ui->Titulosemitidos1, [&principal] { principal.AbreTela(frmRelTitulos, false); });
+    documentos::imprimeBoletos = [](qint64 empresa, qint64 duplicata) {
+        ImprimeBoletos(Dados->Conexao, Dados->ArquivoConf(), {empresa, duplicata}, documentos::agora().date());
+    };
     principal.setPesquisaRapida(abrePesquisa);
 }
 

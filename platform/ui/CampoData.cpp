@@ -8,8 +8,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace zeltra::ui {
@@ -23,13 +25,26 @@ bool semDigitos(const QString &texto)
     return true;
 }
 
+// The small arrow of a drop-down, in the text's colour.
+QIcon setaParaBaixo()
+{
+    QPixmap figura(12, 12);
+    figura.fill(Qt::transparent);
+    QPainter p(&figura);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x30, 0x30, 0x30));
+    p.drawPolygon(QPolygonF({QPointF(2, 4), QPointF(10, 4), QPointF(6, 9)}));
+    return QIcon(figura);
+}
+
 } // namespace
 
 CampoData::CampoData(QWidget *parent) : QLineEdit(parent)
 {
-    setInputMask(QStringLiteral("99/99/9999;_"));
+    setInputMask(QStringLiteral("99/99/9999; "));
     setProperty("papel", QStringLiteral("campo"));
-    QAction *abre = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    QAction *abre = addAction(setaParaBaixo(), QLineEdit::TrailingPosition);
     abre->setToolTip(QStringLiteral("Calendário (Alt+Seta para baixo)"));
     connect(abre, &QAction::triggered, this, &CampoData::abreCalendario);
 
