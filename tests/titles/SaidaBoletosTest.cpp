@@ -85,6 +85,15 @@ protected:
         QTest::mouseClick(janela->ui()->btImprimir, Qt::LeftButton);
     }
 
+    // Takes a picture of the window when ZELTRA_PASTA_TELAS names a folder.
+    static void fotografa(QWidget *janela, const QString &nome)
+    {
+        if (const QString pasta = qEnvironmentVariable("ZELTRA_PASTA_TELAS"); !pasta.isEmpty()) {
+            QTest::qWait(50);
+            janela->grab().save(pasta + QLatin1Char('/') + nome + QStringLiteral(".png"));
+        }
+    }
+
     QString conf, porta;
 };
 
@@ -144,8 +153,10 @@ TEST_F(SaidaBoletos, ThePreviewPrintsToTheChosenDeviceAndKeepsTheChoice)
     naVisualizacao([&](report::PreviewWindow *janela) {
         EXPECT_EQ(janela->windowTitle(), QStringLiteral("Visualização"));
         EXPECT_EQ(janela->ui()->lbPagina->text(), QStringLiteral("Página 1 de 3"));
+        fotografa(janela, QStringLiteral("previa-boletos"));
         imprime(janela, [&](TformEscolhaImpressora *d) {
             EXPECT_EQ(d->windowTitle(), QStringLiteral("Impressora de Boletos"));
+            fotografa(d, QStringLiteral("impressora-boletos"));
             d->ui()->rbDispositivo->setChecked(true);
             d->ui()->txtDispositivo->setText(porta);
         });
