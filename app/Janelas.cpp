@@ -7,10 +7,26 @@
 #include "Pesquisa.h"
 #include "Principal.h"
 #include "RelTitulos.h"
+#include "Servicos.h"
+#include "Titulos.h"
 #include "dmDados.h"
 #include "ui_Principal.h"
 
 namespace zeltra {
+
+void registraServicos()
+{
+    Servicos &s = servicos();
+    s.Pesquisa = abrePesquisa;
+    s.imprimeRelacaoClientes = documentos::imprimeRelacao;
+    s.imprimeTitulo = [](const ChaveTitulo &titulo, bool prestacaoDeServico) {
+        documentos::imprimeTitulo(titulo.empresa, titulo.duplicata,
+                                  prestacaoDeServico ? documentos::Natureza::Servico : documentos::Natureza::Venda);
+    };
+    documentos::imprimeBoletos = [](qint64 empresa, qint64 duplicata) {
+        ImprimeBoletos(Dados->Conexao, Dados->ArquivoConf(), {empresa, duplicata}, documentos::agora().date());
+    };
+}
 
 void registraJanelas(TfrmPrincipal &principal)
 {
@@ -18,10 +34,6 @@ void registraJanelas(TfrmPrincipal &principal)
     principal.setComando(ui->Clientes1, [&principal] { principal.AbreTela(frmClientes, false); });
     principal.setComando(ui->Empresa1, [&principal] { principal.AbreTela(frmEmpresa, false); });
     principal.setComando(ui->Titulosemitidos1, [&principal] { principal.AbreTela(frmRelTitulos, false); });
-    documentos::imprimeBoletos = [](qint64 empresa, qint64 duplicata) {
-        ImprimeBoletos(Dados->Conexao, Dados->ArquivoConf(), {empresa, duplicata}, documentos::agora().date());
-    };
-    principal.setPesquisaRapida(abrePesquisa);
 }
 
 } // namespace zeltra

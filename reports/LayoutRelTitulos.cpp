@@ -2,11 +2,11 @@
 
 #include "FonteRelTitulos.h"
 #include "Formats.h"
-#include "Itens.h"
+#include "report/Itens.h"
 
 namespace zeltra {
 
-using namespace documentos::itens;
+using namespace report::itens;
 
 namespace {
 

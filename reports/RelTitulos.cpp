@@ -4,10 +4,9 @@
 #include "ExportaRelTitulos.h"
 #include "FonteRelTitulos.h"
 #include "Icones.h"
-#include "Impressos.h"
 #include "LayoutRelTitulos.h"
 #include "PesqCli.h"
-#include "Principal.h"
+#include "Servicos.h"
 #include "Teclas.h"
 #include "dmDados.h"
 #include "report/PreviewWindow.h"
@@ -154,8 +153,9 @@ void TfrmRelTitulos::btImprimeClick()
     }
     if (!haRegistros(linhas->count() > 0))
         return;
-    report::preview(DocumentoRelTitulos(linhas, TituloRelTitulos(f.controle, f.inicio, f.fim), documentos::agora()),
-                    this, report::PreviewZoom::PageWidth);
+    report::preview(
+        DocumentoRelTitulos(linhas, TituloRelTitulos(f.controle, f.inicio, f.fim), QDateTime::currentDateTime()), this,
+        report::PreviewZoom::PageWidth);
 }
 
 void TfrmRelTitulos::btExportaClick()
@@ -207,21 +207,26 @@ void TfrmRelTitulos::btFecharClick()
         close();
 }
 
-void TfrmRelTitulos::pesquisaCliente(QWidget *lista)
+void TfrmRelTitulos::pesquisaCliente(ui::ListaEscolha *lista)
 {
-    frmPrincipal->RetornoPesq.clear();
-    frmPrincipal->AbreTela(frmPesqCli, true);
-    if (!frmPrincipal->RetornoPesq.isEmpty())
-        static_cast<ui::ListaEscolha *>(lista)->escolhe(frmPrincipal->RetornoPesq.toLongLong());
+    if (const std::optional<qint64> escolhido = zeltra::pesquisaCliente())
+        lista->escolhe(*escolhido);
 }
 
 void TfrmRelTitulos::pesquisaEmpresa()
 {
-    const QString escolhida =
-        frmPrincipal->Pesquisa(QStringLiteral("Pesquisa de Empresas"), QStringLiteral("Empresa"),
-                               QStringLiteral("Empresa_ID, Fantasia"), QStringLiteral("Empresa"),
-                               QStringLiteral("Fantasia"), QStringLiteral("Empresa_ID"), QStringLiteral("Fantasia"),
-                               QStringLiteral("LIKE"), 430, 253, false);
+    if (!servicos().Pesquisa)
+        return;
+    ParametrosPesquisa p;
+    p.caption = QStringLiteral("Pesquisa de Empresas");
+    p.titulo = QStringLiteral("Empresa");
+    p.campos = QStringLiteral("Empresa_ID, Fantasia");
+    p.tabela = QStringLiteral("Empresa");
+    p.ordem = QStringLiteral("Fantasia");
+    p.campoRetorno = QStringLiteral("Empresa_ID");
+    p.campoPesquisa = QStringLiteral("Fantasia");
+    p.tipo = QStringLiteral("LIKE");
+    const QString escolhida = servicos().Pesquisa(p);
     if (escolhida != QStringLiteral("0"))
         ui_->lkEmpresa->escolhe(escolhida.toLongLong());
 }

@@ -14,6 +14,9 @@ class TfrmRelTitulos;
 namespace zeltra {
 
 class Teclas;
+namespace ui {
+class ListaEscolha;
+}
 
 // "Relatório de Controle de Títulos Emitidos": the filters of the titles report; "&Imprimir"
 // shows the report in the preview, "E&xportar" writes the same rows to a spreadsheet file.
@@ -41,7 +44,7 @@ private:
     bool datasValidas();
     // False, with the message shown, when no row meets the filters.
     bool haRegistros(bool existem);
-    void pesquisaCliente(QWidget *lista);
+    void pesquisaCliente(ui::ListaEscolha *lista);
     void pesquisaEmpresa();
 
     std::unique_ptr<Ui::TfrmRelTitulos> ui_;

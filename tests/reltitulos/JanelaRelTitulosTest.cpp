@@ -1,8 +1,9 @@
 #include "../registers/Programa.h"
 
-#include "Impressos.h"
 #include "PesqCli.h"
 #include "RelTitulos.h"
+#include "Servicos.h"
+#include "Titulos.h"
 #include "report/Fonts.h"
 #include "report/PreviewWindow.h"
 #include "report/Printout.h"
@@ -24,7 +25,6 @@ protected:
     {
         Programa::SetUp();
         report::setFontFolder(QStringLiteral(ZELTRA_FONTS_DIR));
-        documentos::setRelogio([] { return QDateTime(QDate(2025, 6, 10), QTime(14, 30, 5)); });
         for (const char *sql : {
                  "INSERT INTO Empresa (Empresa_ID, Fantasia) VALUES (1, 'Matriz'), (2, 'Filial'), (3, 'Sem titulos')",
                  "INSERT INTO Clientes (Cliente_ID, RazaoSocial, Fantasia) VALUES (1, 'Ana Souza', 'Ana'), "
@@ -38,12 +38,6 @@ protected:
             exec(QString::fromUtf8(sql));
         dados->qrPesqEmpresas.refresh();
     }
-    void TearDown() override
-    {
-        documentos::setRelogio(nullptr);
-        Programa::TearDown();
-    }
-
     TfrmRelTitulos *abre()
     {
         principal->ui()->Titulosemitidos1->trigger();
@@ -239,4 +233,22 @@ TEST_F(JanelaRelTitulos, ClosesEveryWayAndOpensAgain)
     f = abre();
     EXPECT_TRUE(f->ui()->rbTodos->isChecked());
     EXPECT_FALSE(f->ui()->lcbAvalista->isEnabled());
+}
+
+TEST_F(JanelaRelTitulos, TheTitlePrintOfABoletoShowsItsSlips)
+{
+    exec(QStringLiteral("INSERT INTO Duplicatas (Empresa_ID, Duplicata_ID, Cliente_ID, Tipo) VALUES (1, 9, 1, 2)"));
+    exec(QStringLiteral("INSERT INTO ItensDuplicata (Empresa_ID, Duplicata_ID, Parcela, Vencimento, Valor) "
+                        "VALUES (1, 9, 1, '2025-07-01', 10000), (1, 9, 2, '2025-08-01', 10000)"));
+    ASSERT_TRUE(servicos().imprimeTitulo);
+    bool mostrou = false;
+    testing_support::whenDialogShown<report::PreviewWindow>([&](report::PreviewWindow *w) {
+        mostrou = true;
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Visualização"));
+        EXPECT_EQ(w->ui()->lbPagina->text(), QStringLiteral("Página 1 de 2"));
+        w->reject();
+    });
+    servicos().imprimeTitulo(ChaveTitulo{1, 9}, false);
+    EXPECT_TRUE(mostrou);
+    EXPECT_EQ(messages.shown.size(), 0) << messages.texts().join(QLatin1Char('|')).toStdString();
 }

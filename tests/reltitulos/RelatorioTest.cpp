@@ -1,7 +1,5 @@
 #include "BaseRelTitulos.h"
 
-#include "../reports/BaseTitulos.h"
-
 #include "FonteRelTitulos.h"
 #include "LayoutRelTitulos.h"
 #include "PdfTexto.h"
