@@ -20,11 +20,6 @@ constexpr double kLinha12 = 5.027;
 // Where the columns of the installments are ruled, and the row's right edge.
 constexpr double kRegrasColunas[] = {2.910, 18.256, 32.808, 55.827, 80.170, 105.834};
 
-Content soma(const char *campo)
-{
-    return Content{Content::Kind::Sum, QString::fromLatin1(campo), QString::fromLatin1(kValor), {}, {}};
-}
-
 Item rotulo10(Box caixa, const char *legenda, Align alinha = Esq)
 {
     return texto(caixa, rotulo(legenda), arial(10, true), alinha);
@@ -33,6 +28,13 @@ Item rotulo10(Box caixa, const char *legenda, Align alinha = Esq)
 Item campo10(Box caixa, const char *nome, Align alinha = Esq, const char *formato = "")
 {
     return texto(caixa, campo(nome, formato), arial(10), alinha);
+}
+
+// A total: its caption in bold and the sum of the amounts of the band's rows, both right-aligned.
+std::vector<Item> total(Box caixaDaLegenda, const char *legenda, Box caixaDoValor)
+{
+    const Content soma{Content::Kind::Sum, QStringLiteral("Valor"), QString::fromLatin1(kValor), {}, {}};
+    return {rotulo10(caixaDaLegenda, legenda, Dir), texto(caixaDoValor, soma, arial(10), Dir)};
 }
 
 // The drawee's and the title's texts are as long as their columns allow: they shrink to their box.
@@ -115,14 +117,13 @@ report::Band rodapeDoSacado()
 {
     report::Band b;
     b.height = 7.673;
-    b.items = {
-        rotulo10({3.440, 0.265, 14.023, kLinha10}, "Total :", Dir),
-        texto({19.050, 0.265, 36.248, kLinha10}, soma("Valor"), arial(10), Dir),
+    b.items = total({3.440, 0.265, 14.023, kLinha10}, "Total :", {19.050, 0.265, 36.248, kLinha10});
+    b.items.insert(b.items.end(), {
         linhaV(2.910, 0, 0, 4.498),
         linhaV(18.255, 0, 0, 4.498),
         linhaV(55.827, 0, 0, 4.498),
         linhaH(3.175, 4.498, 55.827 - 3.175),
-    };
+    });
     return b;
 }
 
@@ -130,10 +131,7 @@ report::Band resumo()
 {
     report::Band b;
     b.height = 13.229;
-    b.items = {
-        rotulo10({9.324, 1.323, 20.574, kLinha10}, "Total Geral :", Dir),
-        texto({35.190, 1.323, 29.104, kLinha10}, soma("Valor"), arial(10), Dir),
-    };
+    b.items = total({9.324, 1.323, 20.574, kLinha10}, "Total Geral :", {35.190, 1.323, 29.104, kLinha10});
     return b;
 }
 
