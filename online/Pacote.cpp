@@ -43,7 +43,6 @@ constexpr zip_int64_t kLimiteEntradas = 100000;
 constexpr quint32 kTipo = 0170000;
 constexpr quint32 kTipoArquivo = 0100000;
 constexpr quint32 kTipoPasta = 0040000;
-constexpr quint32 kTipoLink = 0120000;
 
 bool falha(QString *motivo, const QString &texto)
 {
