@@ -1,5 +1,7 @@
 #include "Janelas.h"
 
+#include "Atualizacao.h"
+#include "BuscaCEP.h"
 #include "Clientes.h"
 #include "Empresa.h"
 #include "Pesquisa.h"
@@ -14,6 +16,8 @@ void registraJanelas(TfrmPrincipal &principal)
     principal.setComando(ui->Clientes1, [&principal] { principal.AbreTela(frmClientes, false); });
     principal.setComando(ui->Empresa1, [&principal] { principal.AbreTela(frmEmpresa, false); });
     principal.setPesquisaRapida(abrePesquisa);
+    principal.setChecaAtualizacao(ChecaAtualizacao);
+    TfrmClientes::BuscaCEP = [](const QString &cep) { return BuscaCEP(cep); };
 }
 
 } // namespace zeltra

@@ -332,7 +332,7 @@ void TfrmPrincipal::SuporteOnLineviaChat1Click()
                                                : InstallationSettings::load().supportChat));
 }
 
-void TfrmPrincipal::setChecaAtualizacao(std::function<void(bool)> checa)
+void TfrmPrincipal::setChecaAtualizacao(std::function<bool(bool)> checa)
 {
     checaAtualizacao_ = std::move(checa);
     ui_->Checarnovaversao1->setEnabled(static_cast<bool>(checaAtualizacao_));
@@ -340,8 +340,8 @@ void TfrmPrincipal::setChecaAtualizacao(std::function<void(bool)> checa)
 
 void TfrmPrincipal::Checarnovaversao1Click()
 {
-    if (checaAtualizacao_)
-        checaAtualizacao_(true);
+    if (checaAtualizacao_ && checaAtualizacao_(true))
+        Sair1Click();
 }
 
 void TfrmPrincipal::Sobre1Click()

@@ -87,7 +87,8 @@ public:
 
     // Seams for windows and services built apart: setting one enables its command.
     void setJanelaBackup(std::function<void()> abre);
-    void setChecaAtualizacao(std::function<void(bool avisar)> checa);
+    // The update check returns true when a new version was installed: the program then ends.
+    void setChecaAtualizacao(std::function<bool(bool avisar)> checa);
 
     // The texts of the status bar's clock panes, refreshed every second.
     QString textoData() const;
@@ -128,7 +129,7 @@ private:
     TAcaoMenu *acaoMenu_ = nullptr;
     std::function<void()> abreJanelaBackup_;
     std::function<QString(const ParametrosPesquisa &)> pesquisaRapida_;
-    std::function<void(bool)> checaAtualizacao_;
+    std::function<bool(bool)> checaAtualizacao_;
 
     QPointer<TfrmSobre> frmSobre;
     QPointer<TfrmParametros> frmParametros;

@@ -25,8 +25,9 @@ public:
         QString executavel;                       // the program's path; its folder holds the .conf file
         InstallationSettings instalacao;
         std::function<QDate()> hoje = [] { return QDate::currentDate(); };
-        // The update check, called with Avisar false when it is due (quiet).
-        std::function<void(bool avisar)> checaAtualizacao;
+        // The update check, called with Avisar false when it is due (quiet); true when a new
+        // version was installed and the program must end.
+        std::function<bool(bool avisar)> checaAtualizacao;
         static Ambiente doPrograma();
     };
 

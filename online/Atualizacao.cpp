@@ -9,6 +9,7 @@
 #include "dmDados.h"
 #include "ui/Messages.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -70,7 +71,7 @@ bool ofereceNovaVersao(const ParametrosVersao &p)
     }
     if (!ui::askYesNo(QStringLiteral("Atualização"), QStringLiteral("Existe uma nova versão disponível. Deseja atualizar agora?")))
         return false;
-    TfrmDownloadNovaVersao janela(p);
+    TfrmDownloadNovaVersao janela(p, QApplication::activeWindow());
     janela.arquivoAtualizacao = p.pasta + p.pacote;
     janela.IDCliente = p.cliente;
     janela.exec();
@@ -109,9 +110,26 @@ bool VerificaVersao(const ParametrosVersao &p)
     return instalada;
 }
 
+namespace {
+
+QByteArray &chaveSubstituta()
+{
+    static QByteArray chave;
+    return chave;
+}
+
+} // namespace
+
 QByteArray chavePublicaDoFabricante()
 {
+    if (!chaveSubstituta().isEmpty())
+        return chaveSubstituta();
     return QByteArray::fromHex(ZELTRA_CHAVE_ATUALIZACAO);
+}
+
+void substituiChavePublica(const QByteArray &chave)
+{
+    chaveSubstituta() = chave;
 }
 
 bool ChecaAtualizacao(bool Avisar)

@@ -48,5 +48,7 @@ bool ChecaAtualizacao(bool Avisar);
 
 // The key the maker signs the update packages with, built into the program.
 QByteArray chavePublicaDoFabricante();
+// Tests sign their own packages: the key that replaces the maker's (empty: the maker's again).
+void substituiChavePublica(const QByteArray &chave);
 
 } // namespace zeltra

@@ -50,8 +50,9 @@ EnderecoCEP LeRespostaCEP(const QByteArray &corpo)
     QString &rua = itens[0];
     if (const qsizetype barra = rua.indexOf(QLatin1Char('|')); barra >= 0)
         rua = apara(rua.mid(barra + 1));
+    // A cut may end on a blank: trimmed again.
     for (QString &item : itens)
-        item.truncate(kTamanhoItem);
+        item = apara(item.left(kTamanhoItem));
     return {itens[0], itens[1], itens[2], itens[3], itens[4]};
 }
 

@@ -1,7 +1,7 @@
 #include "VerificaInternet.h"
 #include "ui_VerificaInternet.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QSet>
@@ -214,12 +214,16 @@ bool TfrmVerificaInternet::eventFilter(QObject *watched, QEvent *event)
 
 bool VerificaConexao(const QString &Site, const http::ProxySettings &proxy)
 {
-    auto *janela = new TfrmVerificaInternet;
+    // Over the active window, which gets the focus back when the wait ends.
+    const QPointer<QWidget> ativa = QApplication::activeWindow();
+    auto *janela = new TfrmVerificaInternet(ativa);
     frmVerificaInternet = janela;
     janela->Site = Site;
     janela->proxy = proxy;
     const bool conectou = janela->exec() == QDialog::Accepted;
     delete janela;
+    if (ativa)
+        ativa->activateWindow();
     return conectou;
 }
 

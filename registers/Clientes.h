@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CEP.h"
 #include "TelaFilha.h"
 #include "db/Query.h"
 
@@ -16,12 +17,6 @@ namespace zeltra {
 
 class CampoDocumento;
 class Teclas;
-
-// The answer of the postal-code service: street, district, municipality, state (and one more
-// text the client register does not use).
-struct EnderecoCEP {
-    QString endereco, bairro, cidade, uf, complemento;
-};
 
 // "Cadastro de Clientes/Avalistas": the clients, drawees and guarantors of the titles.
 class TfrmClientes : public TelaFilha {
@@ -63,6 +58,7 @@ private:
     void atualizaListaDeClientes();
 
     std::unique_ptr<Ui::TfrmClientes> ui_;
+    QString cepAoEntrar_;   // the postal code when the focus came to it
     CampoDocumento *documento_ = nullptr;
     Teclas *teclas_ = nullptr;
 };

@@ -25,7 +25,10 @@ protected:
     {
         ambiente.executavel = program.filePath(QStringLiteral("zeltra"));
         ambiente.instalacao = InstallationSettings::load();
-        ambiente.checaAtualizacao = [this](bool avisar) { updateChecks.append(avisar); };
+        ambiente.checaAtualizacao = [this](bool avisar) {
+            updateChecks.append(avisar);
+            return false;
+        };
     }
 
     QString defaultFolder() { return program.filePath(QStringLiteral("Dados")); }

@@ -64,6 +64,9 @@ TEST(RespostaCEP, ItemsAreCutAt255Characters)
     const EnderecoCEP r = LeRespostaCEP("1|" + longo + "," + longo + ",C,U,E");
     EXPECT_EQ(r.Logradouro.size(), 255);
     EXPECT_EQ(r.Bairro.size(), 255);
+    // A cut among blanks leaves none at the end.
+    const EnderecoCEP cortado = LeRespostaCEP("1|R,B,C,U," + QByteArray(250, 'x') + QByteArray(20, ' ') + "y");
+    EXPECT_EQ(cortado.Extra, QString(250, QLatin1Char('x')));
 }
 
 TEST(RespostaCEP, TheAddressKeepsItsKeyOrderAndEncodesEveryValue)
