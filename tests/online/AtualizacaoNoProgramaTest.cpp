@@ -24,16 +24,12 @@ class AtualizacaoNoProgramaTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        servidores = instalacao()->value(QStringLiteral("Atualizacao/Servidor"));
-        instalacao()->setValue(QStringLiteral("Atualizacao/Servidor"), servidor.endereco());
+        servidores = configuracaoDaInstalacao()->value(QStringLiteral("Atualizacao/Servidor"));
+        configuracaoDaInstalacao()->setValue(QStringLiteral("Atualizacao/Servidor"), servidor.endereco());
         substituiChavePublica(chaves.publica);
         QDir(pasta.path()).mkdir(QStringLiteral("Dados"));
         testing_support::copySuppliedDatabase(pasta.filePath(QStringLiteral("Dados")));
-        QFile f(exe);
-        f.open(QIODevice::WriteOnly);
-        f.write(programa("velho"));
-        f.close();
-        ::chmod(QFile::encodeName(exe).constData(), 0755);
+        grava(exe, programa("velho"), 0755);
         const QByteArray zip = fazZip({arquivo(QStringLiteral("zeltra"), programa("novo"), 0755)});
         servidor.responde("/pub/zlt/versao.txt", "4.4.3.0");
         servidor.responde("/pub/zlt/Duplicatas.zip", zip);
@@ -43,13 +39,9 @@ protected:
     {
         principal.reset();
         dados.reset();
-        instalacao()->setValue(QStringLiteral("Atualizacao/Servidor"), servidores);
+        configuracaoDaInstalacao()->setValue(QStringLiteral("Atualizacao/Servidor"), servidores);
         substituiChavePublica({});
         online::agendaInicio(QString());
-    }
-    static std::unique_ptr<QSettings> instalacao()
-    {
-        return std::make_unique<QSettings>(qEnvironmentVariable(InstallationSettings::kEnvironmentVariable), QSettings::IniFormat);
     }
 
     // Start-up as the program does it, with the update check plugged in.

@@ -64,15 +64,7 @@ protected:
     {
         QDir(pasta).removeRecursively();
         QDir().mkpath(pasta);
-        grava(exe, programa("velho"));
-        ::chmod(QFile::encodeName(exe).constData(), 0755);
-    }
-
-    static void grava(const QString &caminho, const QByteArray &conteudo)
-    {
-        QFile f(caminho);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(conteudo);
+        grava(exe, programa("velho"), 0755);
     }
     QByteArray novaVersao() const { return fazZip({arquivo(QStringLiteral("zeltra"), programa("novo"), 0755)}); }
 

@@ -1,6 +1,7 @@
 // The client register with the postal-code service plugged in, as the program runs it: the
 // service is a fake server on 127.0.0.1, named in the installation settings.
 #include "../registers/Programa.h"
+#include "Pacotes.h"
 #include "ServidorFalso.h"
 
 #include "BarraCadastro.h"
@@ -23,7 +24,7 @@ class ClientesCEPTest : public Programa {
 protected:
     void SetUp() override
     {
-        enderecoAnterior = instalacao()->value(QStringLiteral("ServicoCEP/Endereco"));
+        enderecoAnterior = configuracaoDaInstalacao()->value(QStringLiteral("ServicoCEP/Endereco"));
         instala();
         Programa::SetUp();
         servidor.responde("/site/webservice.php/ws/cep", "1|Avenida Paulista, Bela Vista, SAO PAULO, sp, 01310-100\r\n");
@@ -32,14 +33,10 @@ protected:
     {
         Programa::TearDown();
         TfrmClientes::BuscaCEP = nullptr;
-        instalacao()->setValue(QStringLiteral("ServicoCEP/Endereco"), enderecoAnterior);
+        configuracaoDaInstalacao()->setValue(QStringLiteral("ServicoCEP/Endereco"), enderecoAnterior);
     }
     // Before the program starts: the service's address in the installation settings.
-    virtual void instala() { instalacao()->setValue(QStringLiteral("ServicoCEP/Endereco"), servico); }
-    static std::unique_ptr<QSettings> instalacao()
-    {
-        return std::make_unique<QSettings>(qEnvironmentVariable(InstallationSettings::kEnvironmentVariable), QSettings::IniFormat);
-    }
+    virtual void instala() { configuracaoDaInstalacao()->setValue(QStringLiteral("ServicoCEP/Endereco"), servico); }
 
     TfrmClientes *abre()
     {
@@ -138,7 +135,7 @@ class ClientesCEPPeloProxyTest : public ClientesCEPTest {
 protected:
     void instala() override
     {
-        instalacao()->setValue(QStringLiteral("ServicoCEP/Endereco"), QStringLiteral("http://cep.invalid/"));
+        configuracaoDaInstalacao()->setValue(QStringLiteral("ServicoCEP/Endereco"), QStringLiteral("http://cep.invalid/"));
         const IniFile conf(pasta.filePath(QStringLiteral("zeltra.conf")));
         conf.writeString(QStringLiteral("Proxy"), QStringLiteral("Servidor"), QStringLiteral("127.0.0.1"));
         conf.writeString(QStringLiteral("Proxy"), QStringLiteral("Porta"), QString::number(servidor.porta()));

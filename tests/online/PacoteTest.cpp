@@ -16,16 +16,6 @@ using namespace zeltra::online;
 
 namespace {
 
-void grava(const QString &caminho, const QByteArray &conteudo, int modo = 0644)
-{
-    QDir().mkpath(QFileInfo(caminho).absolutePath());
-    QFile f(caminho);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(conteudo);
-    f.close();
-    ::chmod(QFile::encodeName(caminho).constData(), static_cast<mode_t>(modo));
-}
-
 QByteArray le(const QString &caminho)
 {
     QFile f(caminho);

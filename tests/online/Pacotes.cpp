@@ -1,5 +1,7 @@
 #include "Pacotes.h"
 
+#include "InstallationSettings.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -79,6 +81,22 @@ QMap<QString, QString> retrato(const QString &pasta)
         r.insert(QDir(pasta).relativeFilePath(caminho), descricao);
     }
     return r;
+}
+
+void grava(const QString &caminho, const QByteArray &conteudo, int modo)
+{
+    QDir().mkpath(QFileInfo(caminho).absolutePath());
+    QFile f(caminho);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(conteudo);
+    f.close();
+    ::chmod(QFile::encodeName(caminho).constData(), static_cast<mode_t>(modo));
+}
+
+std::unique_ptr<QSettings> configuracaoDaInstalacao()
+{
+    return std::make_unique<QSettings>(qEnvironmentVariable(zeltra::InstallationSettings::kEnvironmentVariable),
+                                       QSettings::IniFormat);
 }
 
 QByteArray programa(const QByteArray &versao)

@@ -3,11 +3,15 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QSettings>
 #include <QString>
 
-// Update packages for the tests: ZIP archives written entry by entry (modes, folders, links,
-// names no honest tool would write), a key pair that signs them, and a folder's portrait to
-// tell whether an update changed anything.
+#include <memory>
+
+// What the tests of the online services share: update packages (ZIP archives written entry by
+// entry, with modes, folders, links, names no honest tool would write), a key pair that signs
+// them, a folder's portrait to tell whether an update changed anything, the program's files,
+// and the test's installation settings.
 struct EntradaTeste {
     QString nome;
     QByteArray conteudo;
@@ -31,10 +35,16 @@ struct Chaves {
 // Every file and folder under the folder, with its mode and content (a link: its target).
 QMap<QString, QString> retrato(const QString &pasta);
 
+// Writes the file (and its folder), with the mode.
+void grava(const QString &caminho, const QByteArray &conteudo, int modo = 0644);
+
 // A program as the tests install it: a shell script that prints its version.
 QByteArray programa(const QByteArray &versao);
 // Runs the folder's program; what it printed, or empty when it did not run.
 QByteArray executa(const QString &programa);
+
+// The installation settings the test program reads (its own file).
+std::unique_ptr<QSettings> configuracaoDaInstalacao();
 
 // While it lives, this thread writes only where the file modes allow, even as root: the
 // capability that lets root write anywhere is dropped (and given back at the end).
