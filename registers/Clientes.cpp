@@ -211,7 +211,6 @@ void TfrmClientes::RzDBEdit7Exit()
     const QString cep = qrClientes.field(QStringLiteral("CEP")).asString();
     if (cep == cepAoEntrar_ && !qrClientes.field(QStringLiteral("Endereco")).asString().trimmed().isEmpty())
         return;
-    cepAoEntrar_ = cep;
     const EnderecoCEP resposta = BuscaCEP(cep);
     if (!resposta.temEndereco())
         return;

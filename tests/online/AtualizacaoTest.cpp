@@ -347,7 +347,10 @@ TEST_F(AtualizacaoTest, AFolderThatCannotBeWrittenOrASystemPackageIsLeftToThePac
     ::chmod(QFile::encodeName(pasta).constData(), 0555);
     {
         const SemPrivilegio semPrivilegio;
-        ASSERT_TRUE(semPrivilegio.ok());
+        if (!semPrivilegio.ok()) {
+            ::chmod(QFile::encodeName(pasta).constData(), 0755);
+            GTEST_SKIP() << "this system does not let root give up writing anywhere";
+        }
         EXPECT_FALSE(VerificaVersao(parametros()));
     }
     ::chmod(QFile::encodeName(pasta).constData(), 0755);

@@ -213,7 +213,10 @@ TEST_F(PacoteTest, AFolderThatCannotBeWrittenChangesNothing)
     ResultadoInstalacao r;
     {
         const SemPrivilegio semPrivilegio;
-        ASSERT_TRUE(semPrivilegio.ok());
+        if (!semPrivilegio.ok()) {
+            ::chmod(QFile::encodeName(pasta).constData(), 0755);
+            GTEST_SKIP() << "this system does not let root give up writing anywhere";
+        }
         r = instala(novaVersao());
     }
     ::chmod(QFile::encodeName(pasta).constData(), 0755);
