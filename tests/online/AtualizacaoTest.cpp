@@ -236,13 +236,20 @@ TEST_F(AtualizacaoTest, AnUpdateDownloadsInstallsAndStartsTheNewProgramOnceThisO
     messages.answer(Answer::Yes);
 
     QSet<QString> vistos;
+    bool tentouFechar = false;
     QTimer observa;
-    QObject::connect(&observa, &QTimer::timeout, [&vistos] {
+    QObject::connect(&observa, &QTimer::timeout, [&vistos, &tentouFechar] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *j = qobject_cast<TfrmDownloadNovaVersao *>(w); j && j->isVisible()) {
                 EXPECT_EQ(j->windowTitle(), QStringLiteral("Baixando nova versão"));
                 EXPECT_EQ(j->ui()->Label1->text(), QStringLiteral("Aguarde. Baixando nova versão."));
                 vistos << j->ui()->lblStatus2->text() << j->ui()->lblTempoEstimado->text();
+                if (!tentouFechar && j->ui()->lblStatus2->text().startsWith(QLatin1String("Baixando"))) {
+                    tentouFechar = true;   // the window stays while the transfer runs
+                    j->close();
+                    QTest::keyClick(j, Qt::Key_Escape);
+                    EXPECT_TRUE(j->isVisible());
+                }
             }
     });
     observa.start(20);
@@ -257,6 +264,7 @@ TEST_F(AtualizacaoTest, AnUpdateDownloadsInstallsAndStartsTheNewProgramOnceThisO
     const QRegularExpression baixando(QStringLiteral("^Baixando [0-9]+ kb de %1 kb$").arg(pacote.size() / 1024));
     EXPECT_TRUE(std::any_of(vistos.begin(), vistos.end(), [&baixando](const QString &t) { return baixando.match(t).hasMatch(); }));
     EXPECT_TRUE(algum("Tempo Restante : 00:00:"));
+    EXPECT_TRUE(tentouFechar);
 
     EXPECT_EQ(executa(exe), QByteArray("novo"));
     EXPECT_EQ(executa(pasta + QStringLiteral("/zeltra.ant")), QByteArray("velho"));
