@@ -25,9 +25,6 @@ public:
         QString executavel;                       // the program's path; its folder holds the .conf file
         InstallationSettings instalacao;
         std::function<QDate()> hoje = [] { return QDate::currentDate(); };
-        // The update check, called with Avisar false when it is due (quiet); true when a new
-        // version was installed and the program must end.
-        std::function<bool(bool avisar)> checaAtualizacao;
         static Ambiente doPrograma();
     };
 
@@ -52,6 +49,17 @@ public:
     // CaminhoBanco followed by the file name.
     QString ArquivoBanco() const;
 
+    // The operations that replace or rewrite the database file run with the connection closed
+    // (the shared queries close with it); they go through these, so that the database password
+    // never leaves the data module.
+    void fechaBanco();
+    // After a backup or restore: opens the connection again and brings a restored older file
+    // up to date at once. Raises the error of a failing step.
+    void reabreBanco();
+    // Compacts and repairs the file, closing the connection first; true when it worked. The
+    // connection stays closed: the next database operation opens it again.
+    bool reparaBanco();
+
     db::Connection Conexao;
     db::Command Atualiza{&Conexao};
     db::Query qrVerifica{&Conexao};
@@ -69,7 +77,11 @@ public:
     qint16 ClienteID = 0;
     QString Usuario;
 
-    const Ambiente &ambiente() const { return ambiente_; }
+    // The installation's settings, without the database password.
+    InstallationSettings instalacao() const;
+    // The program's file (an update replaces the files of its folder), and today's date.
+    QString executavel() const { return ambiente_.executavel; }
+    QDate hoje() const { return ambiente_.hoje(); }
 
 private:
     bool localizaBanco();

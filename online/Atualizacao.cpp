@@ -135,7 +135,7 @@ void substituiChavePublica(const QByteArray &chave)
 bool ChecaAtualizacao(bool Avisar)
 {
     ParametrosVersao p;
-    const InstallationSettings &instalacao = Dados->ambiente().instalacao;
+    const InstallationSettings instalacao = Dados->instalacao();
     p.servidor = instalacao.updateServer;
     p.servidorAlternativo = instalacao.updateServerAlternate;
     p.cliente = Dados->ClienteID;
@@ -144,10 +144,10 @@ bool ChecaAtualizacao(bool Avisar)
     p.qrVersao = &Dados->qrVersao;
     p.versao = Dados->Versao;
     p.proxy = Dados->download.proxy;
-    p.executavel = Dados->ambiente().executavel;
+    p.executavel = Dados->executavel();
     p.chavePublica = chavePublicaDoFabricante();
     p.instaladoPeloSistema = ZELTRA_SYSTEM_INSTALL;
-    p.hoje = Dados->ambiente().hoje();
+    p.hoje = Dados->hoje();
     return VerificaVersao(p);
 }
 

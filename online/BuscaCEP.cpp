@@ -1,5 +1,6 @@
 #include "BuscaCEP.h"
 
+#include "CEP.h"
 #include "VerificaInternet.h"
 #include "dmDados.h"
 #include "ui/Messages.h"
@@ -41,12 +42,15 @@ EnderecoCEP BuscaCEP(const QString &CEP, const ServicoCEP &servico)
                    ui::Icon::Error);
         return {};
     }
-    return online::LeRespostaCEP(*resposta);
+    const QStringList itens = online::LeRespostaCEP(*resposta);
+    if (itens.isEmpty())
+        return {};
+    return {itens[0], itens[1], itens[2], itens[3], itens[4]};
 }
 
 EnderecoCEP BuscaCEP(const QString &CEP)
 {
-    const InstallationSettings &instalacao = Dados->ambiente().instalacao;
+    const InstallationSettings instalacao = Dados->instalacao();
     return BuscaCEP(CEP, {instalacao.postalCodeService, instalacao.postalCodeUser, instalacao.postalCodePassword,
                           Dados->download.proxy});
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CEP.h"
+#include "Servicos.h"
 #include "http/HttpClient.h"
 
 namespace zeltra {

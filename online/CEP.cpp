@@ -37,7 +37,7 @@ QString apara(const QString &texto)
 
 } // namespace
 
-EnderecoCEP LeRespostaCEP(const QByteArray &corpo)
+QStringList LeRespostaCEP(const QByteArray &corpo)
 {
     // The final line break goes first, so that a "," before it still adds no item.
     QStringList itens = apara(decodifica(corpo)).split(QLatin1Char(','));
@@ -53,7 +53,7 @@ EnderecoCEP LeRespostaCEP(const QByteArray &corpo)
     // A cut may end on a blank: trimmed again.
     for (QString &item : itens)
         item = apara(item.left(kTamanhoItem));
-    return {itens[0], itens[1], itens[2], itens[3], itens[4]};
+    return itens;
 }
 
 QUrl EnderecoConsultaCEP(const QString &base, const QString &cep, const QString &usuario, const QString &senha)

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "CEP.h"
 #include "TelaFilha.h"
 #include "db/Query.h"
 
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -30,12 +28,6 @@ public:
     db::Query qrSequencial;
     db::Query qrChecaCodigo;
     CampoDocumento *documento() const { return documento_; }
-
-    // Services built apart, plugged in when they land; until then leaving the postal code does
-    // nothing and the print and e-mail buttons stay disabled.
-    static inline std::function<EnderecoCEP(const QString &cep)> BuscaCEP;
-    static inline std::function<void(db::Query &clientes)> imprimeRelacao;
-    static inline std::function<void(const QString &para)> enviaEmail;
 
     void btNovoClick();
     void btAlteraClick();

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the reading of the postal-code service's answer: it must always give
-// a result, either empty or five texts of at most 255 characters without blanks at their ends.
+// either nothing or five texts of at most 255 characters without blanks at their ends.
 #include "CEP.h"
 
 #include <cstdint>
@@ -22,10 +22,10 @@ void confere(const QString &texto)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    const EnderecoCEP r = online::LeRespostaCEP(bytes);
-    for (const QString *texto : {&r.Logradouro, &r.Bairro, &r.Cidade, &r.UF, &r.Extra})
-        confere(*texto);
-    if (r.temEndereco() && (r.Cidade.isEmpty() || r.UF.isEmpty()))
+    const QStringList itens = online::LeRespostaCEP(bytes);
+    if (!itens.isEmpty() && itens.size() != 5)
         std::abort();
+    for (const QString &texto : itens)
+        confere(texto);
     return 0;
 }

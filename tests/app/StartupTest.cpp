@@ -3,6 +3,7 @@
 
 #include "ConfigBD.h"
 #include "IniFile.h"
+#include "Servicos.h"
 #include "Splash.h"
 #include "dmDados.h"
 #include "ui_ConfigBD.h"
@@ -25,11 +26,12 @@ protected:
     {
         ambiente.executavel = program.filePath(QStringLiteral("zeltra"));
         ambiente.instalacao = InstallationSettings::load();
-        ambiente.checaAtualizacao = [this](bool avisar) {
+        servicos().ChecaAtualizacao = [this](bool avisar) {
             updateChecks.append(avisar);
             return false;
         };
     }
+    void TearDown() override { servicos() = Servicos(); }
 
     QString defaultFolder() { return program.filePath(QStringLiteral("Dados")); }
     void supplyDefaultFolder()

@@ -7,6 +7,7 @@
 #include "Pacotes.h"
 #include "Reinicio.h"
 #include "ServidorFalso.h"
+#include "Servicos.h"
 
 #include "ui_Principal.h"
 
@@ -41,16 +42,17 @@ protected:
         dados.reset();
         configuracaoDaInstalacao()->setValue(QStringLiteral("Atualizacao/Servidor"), servidores);
         substituiChavePublica({});
+        servicos() = Servicos();
         online::agendaInicio(QString());
     }
 
-    // Start-up as the program does it, with the update check plugged in.
+    // Start-up as the program does it, with the services plugged in.
     void inicia()
     {
+        registraServicos();
         TDados::Ambiente ambiente;
         ambiente.executavel = exe;
         ambiente.instalacao = InstallationSettings::load();
-        ambiente.checaAtualizacao = ChecaAtualizacao;
         dados = std::make_unique<TDados>(ambiente);
         dados->DataModuleCreate();
     }

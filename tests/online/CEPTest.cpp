@@ -1,4 +1,5 @@
 #include "BuscaCEP.h"
+#include "CEP.h"
 #include "ScriptedMessages.h"
 #include "ServidorFalso.h"
 #include "VerificaInternet.h"
@@ -16,57 +17,62 @@ namespace {
 const EnderecoCEP kPaulista{QStringLiteral("Avenida Paulista"), QStringLiteral("Bela Vista"), QStringLiteral("São Paulo"),
                             QStringLiteral("SP"), QStringLiteral("01310-100")};
 
+QStringList itens(std::initializer_list<const char *> textos)
+{
+    QStringList r;
+    for (const char *t : textos)
+        r << QString::fromUtf8(t);
+    return r;
+}
+
 } // namespace
 
 TEST(RespostaCEP, FiveItemsMakeTheAddress)
 {
-    const std::pair<QByteArray, EnderecoCEP> casos[] = {
-        {"1|Avenida Paulista,Bela Vista,São Paulo,SP,01310-100", kPaulista},
-        {"OK|Avenida Paulista, Bela Vista , São Paulo,SP,01310-100\r\n", kPaulista},
-        {"  1 | Avenida Paulista ,\tBela Vista,São Paulo,SP,01310-100,\n", kPaulista},   // a final "," adds nothing
-        {"Avenida Paulista,Bela Vista,São Paulo,SP,01310-100", kPaulista},                // no status: the whole item
-        {"1|Rua A|B,Centro,Cidade,UF,", {}},                                              // four items and a final ","
-        {"1|Rua A|B,Centro,Cidade,UF,,", {QStringLiteral("Rua A|B"), QStringLiteral("Centro"), QStringLiteral("Cidade"),
-                                          QStringLiteral("UF"), QString()}},               // only the first "|"
+    const QStringList paulista = itens({"Avenida Paulista", "Bela Vista", "São Paulo", "SP", "01310-100"});
+    const std::pair<QByteArray, QStringList> casos[] = {
+        {"1|Avenida Paulista,Bela Vista,São Paulo,SP,01310-100", paulista},
+        {"OK|Avenida Paulista, Bela Vista , São Paulo,SP,01310-100\r\n", paulista},
+        {"  1 | Avenida Paulista ,\tBela Vista,São Paulo,SP,01310-100,\n", paulista},   // a final "," adds nothing
+        {"Avenida Paulista,Bela Vista,São Paulo,SP,01310-100", paulista},                // no status: the whole item
+        {"1|Rua A|B,Centro,Cidade,UF,", {}},                                            // four items and a final ","
+        {"1|Rua A|B,Centro,Cidade,UF,,", itens({"Rua A|B", "Centro", "Cidade", "UF", ""})},   // only the first "|"
         {"1|,,,,", {}},
-        {"S\xE3o|Rua S\xE3o Jo\xE3o,Centro,S\xE3o Paulo,SP,x",                              // Windows code page
-         {QStringLiteral("Rua São João"), QStringLiteral("Centro"), QStringLiteral("São Paulo"), QStringLiteral("SP"),
-          QStringLiteral("x")}},
-        {"1|Rua \x01X\x7F,\x02" "Centro\x03,C,U,E", {QStringLiteral("Rua \x01X"), QStringLiteral("Centro"),
-                                                    QStringLiteral("C"), QStringLiteral("U"), QStringLiteral("E")}},
+        {"S\xE3o|Rua S\xE3o Jo\xE3o,Centro,S\xE3o Paulo,SP,x",                           // Windows code page
+         itens({"Rua São João", "Centro", "São Paulo", "SP", "x"})},
+        {"1|Rua \x01X\x7F,\x02" "Centro\x03,C,U,E", itens({"Rua \x01X", "Centro", "C", "U", "E"})},
     };
-    for (const auto &[corpo, esperado] : casos) {
-        const EnderecoCEP r = LeRespostaCEP(corpo);
-        EXPECT_EQ(r.Logradouro, esperado.Logradouro) << corpo.constData();
-        EXPECT_EQ(r.Bairro, esperado.Bairro) << corpo.constData();
-        EXPECT_EQ(r.Cidade, esperado.Cidade) << corpo.constData();
-        EXPECT_EQ(r.UF, esperado.UF) << corpo.constData();
-        EXPECT_EQ(r.Extra, esperado.Extra) << corpo.constData();
-    }
+    for (const auto &[corpo, esperado] : casos)
+        EXPECT_EQ(LeRespostaCEP(corpo), esperado) << corpo.constData();
 }
 
 TEST(RespostaCEP, AnyOtherShapeIsEmpty)
 {
     for (const QByteArray &corpo : {QByteArray(), QByteArray("\r\n"), QByteArray("CEP inválido"), QByteArray("a,b,c,d"),
                                     QByteArray("1|Rua X, 10,Centro,Cidade,UF,E"), QByteArray("a,b,c,d,e,,"),
-                                    QByteArray("<html><body>Erro 404, página não encontrada</body></html>")}) {
-        EXPECT_EQ(LeRespostaCEP(corpo), EnderecoCEP()) << corpo.constData();
-        EXPECT_FALSE(LeRespostaCEP(corpo).temEndereco());
-    }
-    EXPECT_TRUE(LeRespostaCEP("1|Rua,Bairro,Cidade,UF,x").temEndereco());
-    EXPECT_TRUE(LeRespostaCEP("1|,,Cidade,UF,x").temEndereco());
-    EXPECT_FALSE(LeRespostaCEP("1|Rua,Bairro,,UF,x").temEndereco());
+                                    QByteArray("<html><body>Erro 404, página não encontrada</body></html>")})
+        EXPECT_TRUE(LeRespostaCEP(corpo).isEmpty()) << corpo.constData();
 }
 
 TEST(RespostaCEP, ItemsAreCutAt255Characters)
 {
     const QByteArray longo(300, 'a');
-    const EnderecoCEP r = LeRespostaCEP("1|" + longo + "," + longo + ",C,U,E");
-    EXPECT_EQ(r.Logradouro.size(), 255);
-    EXPECT_EQ(r.Bairro.size(), 255);
+    const QStringList r = LeRespostaCEP("1|" + longo + "," + longo + ",C,U,E");
+    ASSERT_EQ(r.size(), 5);
+    EXPECT_EQ(r[0].size(), 255);
+    EXPECT_EQ(r[1].size(), 255);
     // A cut among blanks leaves none at the end.
-    const EnderecoCEP cortado = LeRespostaCEP("1|R,B,C,U," + QByteArray(250, 'x') + QByteArray(20, ' ') + "y");
-    EXPECT_EQ(cortado.Extra, QString(250, QLatin1Char('x')));
+    const QStringList cortado = LeRespostaCEP("1|R,B,C,U," + QByteArray(250, 'x') + QByteArray(20, ' ') + "y");
+    ASSERT_EQ(cortado.size(), 5);
+    EXPECT_EQ(cortado[4], QString(250, QLatin1Char('x')));
+}
+
+TEST(RespostaCEP, AnAddressNamesItsMunicipalityAndState)
+{
+    EXPECT_TRUE(kPaulista.temEndereco());
+    EXPECT_TRUE((EnderecoCEP{QString(), QString(), QStringLiteral("Cidade"), QStringLiteral("UF"), QString()}.temEndereco()));
+    EXPECT_FALSE((EnderecoCEP{QStringLiteral("Rua"), QStringLiteral("Bairro"), QString(), QStringLiteral("UF"), QString()}.temEndereco()));
+    EXPECT_FALSE(EnderecoCEP().temEndereco());
 }
 
 TEST(RespostaCEP, TheAddressKeepsItsKeyOrderAndEncodesEveryValue)
@@ -146,11 +152,11 @@ TEST_F(BuscaCEPTest, AnswersOfAnotherShapeGiveNothingAndNoMessage)
 TEST_F(BuscaCEPTest, AccentsInEitherEncoding)
 {
     responde("1|Pra\xC3\xA7" "a da S\xC3\xA9,S\xC3\xA9,S\xC3\xA3o Paulo,SP,01001-000");
-    EXPECT_EQ(BuscaCEP(QStringLiteral("01001-000"), servico()).Logradouro, QStringLiteral("Praça da Sé"));
+    EXPECT_EQ(BuscaCEP(QStringLiteral("01001-000"), servico()).endereco, QStringLiteral("Praça da Sé"));
     responde("1|Pra\xE7" "a da S\xE9,S\xE9,S\xE3o Paulo,SP,01001-000");
     const EnderecoCEP r = BuscaCEP(QStringLiteral("01001-000"), servico());
-    EXPECT_EQ(r.Logradouro, QStringLiteral("Praça da Sé"));
-    EXPECT_EQ(r.Cidade, QStringLiteral("São Paulo"));
+    EXPECT_EQ(r.endereco, QStringLiteral("Praça da Sé"));
+    EXPECT_EQ(r.cidade, QStringLiteral("São Paulo"));
 }
 
 TEST_F(BuscaCEPTest, AFailedRequestIsTold)

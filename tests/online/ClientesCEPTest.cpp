@@ -6,7 +6,6 @@
 
 #include "BarraCadastro.h"
 #include "Clientes.h"
-#include "Configuracao.h"
 #include "ui_Clientes.h"
 #include "ui_Principal.h"
 
@@ -32,7 +31,6 @@ protected:
     void TearDown() override
     {
         Programa::TearDown();
-        TfrmClientes::BuscaCEP = nullptr;
         configuracaoDaInstalacao()->setValue(QStringLiteral("ServicoCEP/Endereco"), enderecoAnterior);
     }
     // Before the program starts: the service's address in the installation settings.
@@ -150,7 +148,10 @@ TEST_F(ClientesCEPPeloProxyTest, TheLookupGoesThroughTheProxy)
     clica(f->ui()->ToolBar1->btNovo);
     passaPeloCEP(f, QStringLiteral("01310100"));
     EXPECT_EQ(campo(f, "Endereco"), QStringLiteral("Avenida Paulista"));
-    ASSERT_EQ(servidor.pedidos.size(), 1);
-    EXPECT_TRUE(servidor.pedidos.first().viaProxy);
-    EXPECT_TRUE(servidor.pedidos.first().alvo.startsWith("http://cep.invalid/site/webservice.php/ws/cep?"));
+    ASSERT_EQ(pedidos(), 1);
+    // Start-up's update check went through the proxy too.
+    for (const ServidorFalso::Pedido &p : servidor.pedidos)
+        EXPECT_TRUE(p.viaProxy) << p.alvo.constData();
+    EXPECT_TRUE(servidor.pedidosDe("/site/webservice.php/ws/cep").first().alvo.startsWith(
+        "http://cep.invalid/site/webservice.php/ws/cep?"));
 }
