@@ -48,7 +48,7 @@ public:
     bool AtualizacoesPorVersao();
 
     QString ArquivoConf() const;
-    // CaminhoBanco followed by the file name.
+    // The database file in CaminhoBanco ("Dados.mdb", found whatever its letter case).
     QString ArquivoBanco() const;
 
     db::Connection Conexao;
@@ -72,6 +72,7 @@ public:
 
 private:
     bool localizaBanco();
+    void abreConexao();
     void pedeLocalizacao();
 
     Ambiente ambiente_;
