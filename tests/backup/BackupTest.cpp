@@ -4,6 +4,7 @@
 #include "ScriptedMessages.h"
 
 #include "ArchiveFormat.h"
+#include "SourceFile.h"
 #include "db/Connection.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <chrono>
+#include <thread>
 
 using namespace zeltra::backup;
 using namespace backup_testing;
@@ -144,6 +146,25 @@ TEST_F(BackupRun, ADatabaseIsStoredBetweenTheCommitsOfItsWriter)
     const reference::ArchiveSeen seen = archive();
     ASSERT_TRUE(seen.ok) << seen.error.constData();
     EXPECT_EQ(seen.records[0].content, committed);
+}
+
+// The program waits for a backup that is reading its database rather than fail to save.
+TEST_F(BackupRun, AProgramSavingWhileItsDatabaseIsReadWaitsForTheBackup)
+{
+    const QString database = path("dados.db");
+    zeltra::db::Connection::createFile(database, QStringLiteral("chave"));
+    zeltra::db::Connection program;
+    program.setParameters({database, QStringLiteral("chave")});
+    program.execute(QStringLiteral("CREATE TABLE t (x)"));
+    SourceFile read;
+    ASSERT_EQ(read.open(database, std::chrono::milliseconds(0)), SourceFile::Opening::Opened);
+    std::thread reading([&read] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        read.close();
+    });
+    EXPECT_NO_THROW(program.execute(QStringLiteral("INSERT INTO t VALUES (1)")));
+    reading.join();
+    EXPECT_EQ(program.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
 }
 
 // A journal left by a writer that stopped midway means the file alone is not sound until a
