@@ -268,11 +268,15 @@ TEST_F(StartupTest, ADatabaseRestoredFromAWindowsArchiveIsFoundWhateverItsLetter
     ASSERT_EQ(QDir(defaultFolder()).entryList(QDir::Files), QStringList{QStringLiteral("dados.mdb")});
 
     // Were start-up to ask for the folder, the question is turned down.
-    QTimer::singleShot(3000, [] {
+    QTimer turnDown;
+    turnDown.setSingleShot(true);
+    QObject::connect(&turnDown, &QTimer::timeout, [] {
         if (QWidget *asked = QApplication::activeModalWidget())
             asked->close();
     });
+    turnDown.start(3000);
     auto dados = start();
+    turnDown.stop();
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
     EXPECT_EQ(dados->CaminhoBanco, defaultFolder());
     EXPECT_TRUE(dados->Conexao.isOpen());
