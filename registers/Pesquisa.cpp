@@ -17,13 +17,7 @@ namespace zeltra {
 
 QString padraoDePrefixo(const QString &digitado)
 {
-    QString padrao;
-    for (QChar c : db::foldAccentsAndCase(digitado)) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            padrao += QLatin1Char('\\');
-        padrao += c;
-    }
-    return padrao + QLatin1Char('%');
+    return db::likeLiteral(digitado) + QLatin1Char('%');
 }
 
 TfrmPesquisa::TfrmPesquisa(const TfrmPrincipal::ParametrosPesquisa &p, QWidget *parent)

@@ -5,6 +5,7 @@
 #include "BarraCadastro.h"
 #include "Clientes.h"
 #include "Janelas.h"
+#include "MassaDados.h"
 #include "PesqCli.h"
 #include "Pesquisa.h"
 #include "Principal.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,35 +71,6 @@ double sqlPuro(db::Connection &c, const QString &sql, const db::Params &params, 
     return mediana(tempos);
 }
 
-void geraClientes(db::Connection &c, int quantidade)
-{
-    const QStringList nomes = {"José", "Maria", "João", "Ana", "Antônio", "Francisca", "Carlos", "Paulo", "Lúcia", "Pedro",
-                               "Sebastião", "Márcia", "Luís", "Raimundo", "Cecília", "Fábio", "Sérgio", "Célia"};
-    const QStringList sobrenomes = {"Silva", "Santos", "Oliveira", "Souza", "Lima", "Pereira", "Ferreira", "Costa",
-                                    "Rodrigues", "Almeida", "Nascimento", "Araújo", "Gonçalves", "Conceição"};
-    const QStringList ramos = {"Padaria", "Mercado", "Farmácia", "Loja", "Oficina", "Açougue", "Papelaria", "Bazar"};
-    QRandomGenerator r(2026);
-    c.startTransaction();
-    db::Statement ins(c.handle(), QStringLiteral(
-        "INSERT INTO Clientes (Cliente_ID, Fantasia, RazaoSocial, Endereco, Bairro, Municipio_ID, CEP, CNPJ_CPF, Fone1, email) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (int i = 1; i <= quantidade; ++i) {
-        const QString pessoa = nomes[r.bounded(nomes.size())] + QLatin1Char(' ') + sobrenomes[r.bounded(sobrenomes.size())];
-        const QVariant valores[] = {i, ramos[r.bounded(ramos.size())] + QLatin1Char(' ') + pessoa.section(QLatin1Char(' '), 1),
-                                    pessoa + QStringLiteral(" Ltda"), QStringLiteral("Rua %1, %2").arg(r.bounded(500)).arg(r.bounded(2000)),
-                                    QStringLiteral("Centro"), static_cast<int>(13 + r.bounded(5571)),
-                                    QStringLiteral("%1-%2").arg(r.bounded(10000, 99999)).arg(r.bounded(100, 999)),
-                                    QStringLiteral("%1.%2.%3-%4").arg(r.bounded(100, 999)).arg(r.bounded(100, 999)).arg(r.bounded(100, 999)).arg(r.bounded(10, 99)),
-                                    QStringLiteral("(%1) %2-%3").arg(r.bounded(11, 99)).arg(r.bounded(2000, 9999)).arg(r.bounded(1000, 9999)),
-                                    QStringLiteral("cliente%1@exemplo.com.br").arg(i)};
-        for (int p = 0; p < 10; ++p)
-            ins.bindAt(p + 1, valores[p]);
-        ins.step();
-        ins.reset();
-    }
-    c.commit();
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -121,7 +92,7 @@ int main(int argc, char *argv[])
     dados.DataModuleCreate();
     QElapsedTimer gerar;
     gerar.start();
-    geraClientes(dados.Conexao, quantidade);
+    massa::geraClientes(dados.Conexao, quantidade);
     std::printf("%d clientes gerados em %.0f ms\n\n", quantidade, gerar.elapsed() * 1.0);
 
     TfrmPrincipal principal(dados.Versao, pasta.path(), dados.ArquivoConf());

@@ -80,6 +80,17 @@ QString foldAccentsAndCase(const QString &text)
     return fold(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
 }
 
+QString likeLiteral(const QString &text)
+{
+    QString literal;
+    for (QChar c : foldAccentsAndCase(text)) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            literal += QLatin1Char('\\');
+        literal += c;
+    }
+    return literal;
+}
+
 int comparePortuguese(const QString &a, const QString &b)
 {
     return compareUtf16(reinterpret_cast<const char16_t *>(a.utf16()), a.size(),

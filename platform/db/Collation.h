@@ -16,6 +16,10 @@ void registerCollations(sqlite3 *db);
 // Lower case without accents ("Ação" -> "acao"); other characters are kept.
 QString foldAccentsAndCase(const QString &text);
 
+// Typed text made into a piece of a LIKE pattern over semacento(): lower case without accents,
+// its own "%", "_" and "\" matched literally (the statement says ESCAPE '\').
+QString likeLiteral(const QString &text);
+
 // Three-way comparison under PTBR.
 int comparePortuguese(const QString &a, const QString &b);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Money.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -15,3 +17,10 @@ inline void PrintTo(const QVariant &v, std::ostream *os)
 {
     *os << (v.isNull() ? std::string("<null>") : v.toString().toStdString());
 }
+
+namespace zeltra {
+inline void PrintTo(const Money &m, std::ostream *os)
+{
+    *os << m.toPlainString().toStdString();
+}
+} // namespace zeltra

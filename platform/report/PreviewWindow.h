@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QPrinter;
+
+namespace Ui {
+class PreviewWindow;
+}
+
+namespace zeltra::report {
+
+class Printout;
+class PageView;
+struct Document;
+
+// The print preview: the document's pages at real size on screen (100 % at the screen's
+// logical resolution), page by page, to print or save as PDF. Captioned with the document's
+// name; Escape closes it. Pages are drawn only when shown.
+class PreviewWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit PreviewWindow(std::shared_ptr<Printout> printout, QWidget *parent = nullptr);
+    ~PreviewWindow() override;
+
+    Ui::PreviewWindow *ui() const { return ui_.get(); }
+    const Printout &printout() const { return *printout_; }
+    int currentPage() const { return page_; }      // from 0
+    double zoom() const { return zoom_; }          // 1: real size
+
+    void showPage(int index);
+    void setZoom(double zoom);
+    void zoomToPageWidth();
+    void zoomToWholePage();
+    void printDocument();
+    void savePdf();
+
+    // Asks for the printer; false when the user cancels. The printer dialog unless replaced.
+    static inline std::function<bool(QPrinter &printer, QWidget *parent)> choosePrinter;
+
+    // Dots per millimetre of the screen at 100 %.
+    double screenDotsPerMm() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void refresh();
+    // Page Up/Down, Home and End turn the pages, wherever the focus is.
+    bool turnsPage(int key);
+
+    std::unique_ptr<Ui::PreviewWindow> ui_;
+    std::shared_ptr<Printout> printout_;
+    PageView *view_;
+    int page_ = 0;
+    double zoom_ = 1.0;
+    enum class Fit { None, Width, Page } fit_ = Fit::None;
+};
+
+// Lays the document out and shows it in a maximised preview at 100 %, until the user closes
+// it. Missing fonts and other failures reach the user as the standard error box.
+void preview(std::shared_ptr<Document> document, QWidget *parent = nullptr);
+
+} // namespace zeltra::report

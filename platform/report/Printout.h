@@ -1,0 +1,54 @@
+#pragma once
+
+#include "report/Document.h"
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class QPainter;
+class QPrinter;
+
+namespace zeltra::report {
+
+// A failure to write the document out, with a message for the user.
+struct OutputError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A document laid out on pages, and the one renderer that draws them: on the preview, on a
+// printer and into a PDF, every item in the same place from the sheet's edge.
+class Printout {
+public:
+    // Loads the fonts (FontsMissing when they are not there) and lays the pages out.
+    explicit Printout(std::shared_ptr<Document> document);
+
+    const QString &name() const { return document_->report.name; }
+    int pageCount() const { return static_cast<int>(pages_.size()); }
+    double paperWidth() const { return document_->report.paperWidth; }
+    double paperHeight() const { return document_->report.paperHeight; }
+    const Page &page(int index) const { return pages_.at(static_cast<size_t>(index)); }
+
+    // Draws the page (from 0) on a painter whose device has `dotsPerMm` dots per millimetre,
+    // its origin at the sheet's top-left corner.
+    void drawPage(QPainter &painter, int index, double dotsPerMm) const;
+    // The page on white, at the resolution.
+    QImage pageImage(int index, double dotsPerMm) const;
+
+    // A PDF of every page, titled with the document's name. The file is replaced only once
+    // the new one is whole; OutputError otherwise (the old file stays as it was).
+    void writePdf(const QString &path) const;
+    // Every page on the printer, positions taken from the sheet's edge.
+    void print(QPrinter &printer) const;
+
+private:
+    void drawBand(QPainter &painter, const PlacedBand &placed, int pageNumber, double k) const;
+
+    std::shared_ptr<Document> document_;
+    std::vector<Page> pages_;
+};
+
+} // namespace zeltra::report

@@ -1,0 +1,115 @@
+#include "Apoio.h"
+
+#include "PesquisaTitulos.h"
+#include "db/Query.h"
+
+using namespace zeltra;
+
+namespace {
+
+class PesquisaTitulosBanco : public titles_test::BancoFornecido {
+protected:
+    void SetUp() override
+    {
+        BancoFornecido::SetUp();
+        executa({"INSERT INTO Empresa (Empresa_ID, Fantasia) VALUES (1, 'A'), (2, 'B')",
+                 "INSERT INTO Clientes (Cliente_ID, RazaoSocial) VALUES (1, 'Ana'), (2, 'Bruno'), (3, 'Carla')"});
+        struct {
+            int empresa, duplicata, cliente;
+            QVariant avalista, observacao;
+        } const titulos[] = {
+            {1, 1, 1, 2, QStringLiteral("Entrega em São Paulo")},
+            {2, 1, 2, {}, QStringLiteral("Cliente D'Ávila")},
+            {1, 12, 3, 2, QStringLiteral("Desconto de 10% à vista")},
+            {1, 2, 1, 3, {}},
+            {2, 12, 1, {}, QStringLiteral("SAO PAULO filial")},
+            {1, 100, 2, 1, QStringLiteral("100_por_cento")},
+        };
+        for (const auto &t : titulos)
+            conn.execute(QStringLiteral("INSERT INTO Duplicatas (Empresa_ID, Duplicata_ID, Cliente_ID, Avalista_ID, "
+                                        "Observacao, Tipo) VALUES (:e, :d, :c, :a, :o, 0)"),
+                         {{QStringLiteral("e"), t.empresa}, {QStringLiteral("d"), t.duplicata},
+                          {QStringLiteral("c"), t.cliente}, {QStringLiteral("a"), t.avalista},
+                          {QStringLiteral("o"), t.observacao}});
+    }
+
+    // The titles found, as "company/number" in the order listed.
+    QString encontrados(const CriteriosPesquisaTitulos &criterios)
+    {
+        db::Query q(&conn);
+        MontaPesquisaTitulos(criterios).aplicaEm(q);
+        q.open();
+        QStringList lista;
+        for (q.first(); !q.eof(); q.next())
+            lista << QStringLiteral("%1/%2").arg(q.field(QStringLiteral("Empresa_ID")).asInteger())
+                         .arg(q.field(QStringLiteral("Duplicata_ID")).asInteger());
+        return lista.join(QLatin1Char(' '));
+    }
+};
+
+CriteriosPesquisaTitulos criterios(const char *fatura, std::optional<qint64> cliente, std::optional<qint64> avalista,
+                                   const char *observacoes, OrdemPesquisaTitulos ordem)
+{
+    return {QString::fromUtf8(fatura), cliente, avalista, QString::fromUtf8(observacoes), ordem};
+}
+
+} // namespace
+
+TEST_F(PesquisaTitulosBanco, CriteriaAndOrders)
+{
+    using O = OrdemPesquisaTitulos;
+    const auto nenhum = std::nullopt;
+    const struct {
+        CriteriosPesquisaTitulos criterios;
+        const char *esperado;
+    } casos[] = {
+        // Every title of every company; the same number in two companies shows twice.
+        {criterios("", nenhum, nenhum, "", O::Fatura), "1/1 2/1 1/2 1/12 2/12 1/100"},
+        // The number typed matches exactly, on each keystroke.
+        {criterios("1", nenhum, nenhum, "", O::Fatura), "1/1 2/1"},
+        {criterios("12", nenhum, nenhum, "", O::Fatura), "1/12 2/12"},
+        {criterios(" 12 ", nenhum, nenhum, "", O::Fatura), "1/12 2/12"},
+        {criterios("3", nenhum, nenhum, "", O::Fatura), ""},
+        {criterios("1 OR 1=1", nenhum, nenhum, "", O::Fatura), ""},
+        {criterios("", 1, nenhum, "", O::Cliente), "1/1 1/2 2/12"},
+        {criterios("", nenhum, 2, "", O::Cliente), "1/1 1/12"},
+        {criterios("", 3, 1, "", O::Cliente), ""},
+        // Notes: contained anywhere, whatever the case and the accents.
+        {criterios("", nenhum, nenhum, "sao paulo", O::Observacao), "1/1 2/12"},
+        {criterios("", nenhum, nenhum, "SÃO", O::Observacao), "1/1 2/12"},
+        {criterios("", nenhum, nenhum, "d'ávila", O::Observacao), "2/1"},
+        {criterios("", nenhum, nenhum, "D'AVILA", O::Observacao), "2/1"},
+        {criterios("", nenhum, nenhum, "' OR 1=1 --", O::Observacao), ""},
+        // "%" and "_" typed are looked for as they are, not as wildcards.
+        {criterios("", nenhum, nenhum, "%", O::Observacao), "1/12"},
+        {criterios("", nenhum, nenhum, "_", O::Observacao), "1/100"},
+        {criterios("", nenhum, nenhum, "10%", O::Observacao), "1/12"},
+        // All the criteria together.
+        {criterios("", 1, nenhum, "paulo", O::Observacao), "1/1 2/12"},
+        {criterios("12", 1, nenhum, "paulo", O::Fatura), "2/12"},
+        // Ordered by the notes in Portuguese order, titles without notes first.
+        {criterios("", nenhum, nenhum, "", O::Observacao), "1/2 1/100 2/1 1/12 1/1 2/12"},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(encontrados(c.criterios), QString::fromLatin1(c.esperado))
+            << c.criterios.fatura.toStdString() << " | " << c.criterios.observacoes.toStdString();
+    }
+}
+
+TEST(PesquisaTitulos, TypedTextNeverEntersTheStatement)
+{
+    const CriteriosPesquisaTitulos c{QStringLiteral("42"), 7, 9, QStringLiteral("x'); DROP TABLE Duplicatas; --"),
+                                     OrdemPesquisaTitulos::Observacao};
+    const ConsultaPesquisaTitulos consulta = MontaPesquisaTitulos(c);
+    const QString sql = consulta.sql.join(QLatin1Char('\n'));
+    EXPECT_EQ(sql, QStringLiteral("SELECT * FROM Duplicatas\n"
+                                  "WHERE Duplicata_ID IS NOT NULL\n"
+                                  "AND Duplicata_ID = :fatura\n"
+                                  "AND Cliente_ID = :cliente\n"
+                                  "AND Avalista_ID = :avalista\n"
+                                  "AND semacento(Observacao) LIKE :observacoes ESCAPE '\\'\n"
+                                  "ORDER BY Observacao COLLATE PTBR, Duplicata_ID, Empresa_ID"));
+    EXPECT_EQ(consulta.params.value(QStringLiteral("fatura")).toLongLong(), 42);
+    EXPECT_EQ(consulta.params.value(QStringLiteral("observacoes")).toString(),
+              QStringLiteral("%x'); drop table duplicatas; --%"));
+}
