@@ -12,6 +12,13 @@ namespace {
 constexpr unsigned char kChaveImpar = 0x17;
 constexpr unsigned char kChavePar = 0x0E;
 
+// The section and keys of the proxy, written and read only here.
+const QString kSecaoProxy = QStringLiteral("Proxy");
+const QString kServidor = QStringLiteral("Servidor");
+const QString kPorta = QStringLiteral("Porta");
+const QString kUsuario = QStringLiteral("Usuario");
+const QString kSenha = QStringLiteral("Senha");
+
 } // namespace
 
 QString ArquivoConf(const QString &executablePath)
@@ -43,25 +50,45 @@ QString senhaLida(const QString &stored)
     return Embaralha(stored);
 }
 
-http::ProxySettings lerProxy(const IniFile &conf)
+bool portaValida(const QString &porta)
+{
+    if (porta.trimmed().isEmpty())
+        return true;
+    bool ok = false;
+    const uint numero = porta.trimmed().toUInt(&ok);
+    return ok && numero <= 65535;
+}
+
+http::ProxySettings ConfProxy::paraHttp() const
 {
     http::ProxySettings p;
-    const auto read = [&conf](const char *key) { return conf.readString(QStringLiteral("Proxy"), QLatin1String(key)); };
-    p.server = read("Servidor");
+    p.server = servidor;
     if (p.server.isEmpty())
         return p;
     p.basicAuthentication = true;
-    bool ok = false;
-    const uint port = read("Porta").trimmed().toUInt(&ok);
-    p.port = ok && port <= 65535 ? static_cast<quint16>(port) : 0;
-    p.user = Embaralha(read("Usuario"));
-    p.password = senhaLida(read("Senha"));
+    p.port = portaValida(porta) ? static_cast<quint16>(porta.trimmed().toUInt()) : 0;
+    p.user = usuario;
+    p.password = senha;
     return p;
+}
+
+ConfProxy lerProxy(const IniFile &conf)
+{
+    return {conf.readString(kSecaoProxy, kServidor), conf.readString(kSecaoProxy, kPorta),
+            Embaralha(conf.readString(kSecaoProxy, kUsuario)), senhaLida(conf.readString(kSecaoProxy, kSenha))};
+}
+
+void gravarProxy(const IniFile &conf, const ConfProxy &proxy)
+{
+    conf.writeString(kSecaoProxy, kServidor, proxy.servidor);
+    conf.writeString(kSecaoProxy, kPorta, proxy.porta);
+    conf.writeString(kSecaoProxy, kUsuario, Embaralha(proxy.usuario));
+    conf.writeString(kSecaoProxy, kSenha, senhaGravada(proxy.senha));
 }
 
 void CarregaProxy(const IniFile &conf, http::HttpClient &download)
 {
-    download.proxy = lerProxy(conf);
+    download.proxy = lerProxy(conf).paraHttp();
 }
 
 } // namespace zeltra

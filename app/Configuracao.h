@@ -22,9 +22,19 @@ QString Embaralha(const QString &text);
 QString senhaGravada(const QString &plain);
 QString senhaLida(const QString &stored);
 
-// The proxy settings held in the configuration file. A port that is not a whole number from
-// 0 to 65535 reads as 0.
-http::ProxySettings lerProxy(const IniFile &conf);
+// Whether a typed port is one: empty, or a whole number from 0 to 65535.
+bool portaValida(const QString &porta);
+
+// The section "Proxy" of the configuration file, as the user typed it in "Parâmetros do
+// sistema". On disk the user name is scrambled and the password protected; here both are plain.
+struct ConfProxy {
+    QString servidor, porta, usuario, senha;
+
+    // What the HTTP client takes: no proxy without a server; a port that is not one counts as 0.
+    http::ProxySettings paraHttp() const;
+};
+ConfProxy lerProxy(const IniFile &conf);
+void gravarProxy(const IniFile &conf, const ConfProxy &proxy);
 
 // Loads the proxy settings of the configuration file into the shared HTTP client.
 void CarregaProxy(const IniFile &conf, http::HttpClient &download);

@@ -2,18 +2,31 @@
 
 #include "Clientes.h"
 #include "Empresa.h"
+#include "Impressos.h"
 #include "Pesquisa.h"
 #include "Principal.h"
+#include "Servicos.h"
+#include "Titulos.h"
 #include "ui_Principal.h"
 
 namespace zeltra {
+
+void registraServicos()
+{
+    Servicos &s = servicos();
+    s.Pesquisa = abrePesquisa;
+    s.imprimeRelacaoClientes = documentos::imprimeRelacao;
+    s.imprimeTitulo = [](const ChaveTitulo &titulo, bool prestacaoDeServico) {
+        documentos::imprimeTitulo(titulo.empresa, titulo.duplicata,
+                                  prestacaoDeServico ? documentos::Natureza::Servico : documentos::Natureza::Venda);
+    };
+}
 
 void registraJanelas(TfrmPrincipal &principal)
 {
     auto *ui = principal.ui();
     principal.setComando(ui->Clientes1, [&principal] { principal.AbreTela(frmClientes, false); });
     principal.setComando(ui->Empresa1, [&principal] { principal.AbreTela(frmEmpresa, false); });
-    principal.setPesquisaRapida(abrePesquisa);
 }
 
 } // namespace zeltra

@@ -4,7 +4,10 @@ namespace zeltra {
 
 class TfrmPrincipal;
 
-// Plugs the windows of every subsystem into the main window's commands.
+// The one place where the subsystems meet: the only file that includes the headers of every
+// subsystem. It fills the table of services (before the data module is created, since start-up
+// may run the update check) and plugs the windows into the main window's commands.
+void registraServicos();
 void registraJanelas(TfrmPrincipal &principal);
 
 } // namespace zeltra

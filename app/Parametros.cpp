@@ -8,11 +8,6 @@
 #include <QKeyEvent>
 
 namespace zeltra {
-namespace {
-
-const QString kProxy = QStringLiteral("Proxy");
-
-} // namespace
 
 TfrmParametros::TfrmParametros(QString arquivoConf, QWidget *parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TfrmParametros>()), arquivoConf_(std::move(arquivoConf))
@@ -21,11 +16,11 @@ TfrmParametros::TfrmParametros(QString arquivoConf, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
 
-    const IniFile conf(arquivoConf_);
-    ui_->txtServidorProxy->setText(conf.readString(kProxy, QStringLiteral("Servidor")));
-    ui_->txtPortaProxy->setText(conf.readString(kProxy, QStringLiteral("Porta")));
-    ui_->txtUsuarioProxy->setText(Embaralha(conf.readString(kProxy, QStringLiteral("Usuario"))));
-    ui_->txtSenhaProxy->setText(senhaLida(conf.readString(kProxy, QStringLiteral("Senha"))));
+    const ConfProxy proxy = lerProxy(IniFile(arquivoConf_));
+    ui_->txtServidorProxy->setText(proxy.servidor);
+    ui_->txtPortaProxy->setText(proxy.porta);
+    ui_->txtUsuarioProxy->setText(proxy.usuario);
+    ui_->txtSenhaProxy->setText(proxy.senha);
 
     for (QWidget *w : {static_cast<QWidget *>(ui_->txtServidorProxy), static_cast<QWidget *>(ui_->txtPortaProxy),
                        static_cast<QWidget *>(ui_->txtUsuarioProxy)})
@@ -52,25 +47,16 @@ bool TfrmParametros::eventFilter(QObject *watched, QEvent *event)
 
 bool TfrmParametros::grava()
 {
-    const QString porta = ui_->txtPortaProxy->text();
-    bool ok = true;
-    if (!porta.trimmed().isEmpty()) {
-        const uint numero = porta.trimmed().toUInt(&ok);
-        ok = ok && numero <= 65535;
-    }
-    if (!ok) {
+    if (!portaValida(ui_->txtPortaProxy->text())) {
         ui::inform(QStringLiteral("Atenção"), QStringLiteral("A porta do servidor proxy deve ser um número inteiro de 0 a 65535."),
                    ui::Icon::Warning);
         ui_->txtPortaProxy->setFocus();
         ui_->txtPortaProxy->selectAll();
         return false;
     }
-    return ui::guarded([&] {
-        const IniFile conf(arquivoConf_);
-        conf.writeString(kProxy, QStringLiteral("Servidor"), ui_->txtServidorProxy->text());
-        conf.writeString(kProxy, QStringLiteral("Porta"), porta);
-        conf.writeString(kProxy, QStringLiteral("Usuario"), Embaralha(ui_->txtUsuarioProxy->text()));
-        conf.writeString(kProxy, QStringLiteral("Senha"), senhaGravada(ui_->txtSenhaProxy->text()));
+    return ui::guarded([this] {
+        gravarProxy(IniFile(arquivoConf_), {ui_->txtServidorProxy->text(), ui_->txtPortaProxy->text(),
+                                            ui_->txtUsuarioProxy->text(), ui_->txtSenhaProxy->text()});
     });
 }
 

@@ -4,11 +4,11 @@
 #include "Aceleradores.h"
 #include "Ajuda.h"
 #include "AreaTrabalho.h"
-#include "Compactacao.h"
 #include "Estilos.h"
 #include "Icones.h"
 #include "ImagensPadrao.h"
 #include "Parametros.h"
+#include "Servicos.h"
 #include "Sobre.h"
 #include "TelaFilha.h"
 #include "dmDados.h"
@@ -59,6 +59,9 @@ TfrmPrincipal::TfrmPrincipal(const QString &versao, const QString &pastaPrograma
     connect(ui_->SuporteOnLineviaChat1, &QAction::triggered, this, &TfrmPrincipal::SuporteOnLineviaChat1Click);
     connect(ui_->Checarnovaversao1, &QAction::triggered, this, &TfrmPrincipal::Checarnovaversao1Click);
     connect(ui_->Sobre1, &QAction::triggered, this, &TfrmPrincipal::Sobre1Click);
+    // Commands whose service is not plugged in stay disabled.
+    ui_->BackupeRestauracao1->setEnabled(static_cast<bool>(servicos().abreBackup));
+    ui_->Checarnovaversao1->setEnabled(static_cast<bool>(servicos().ChecaAtualizacao));
 
     ajuda::instalaTeclaDeAjuda();
     instalaAceleradoresDasTelas();
@@ -156,6 +159,8 @@ void TfrmPrincipal::preparaTela(QWidget *tela, bool modal)
 {
     // Windows free themselves on closing, so that the next request creates a fresh one;
     // a window marked "mantemAoFechar" (the About window) hides instead and is shown again.
+    if (auto *pesquisa = qobject_cast<TelaPesquisa *>(tela))
+        connect(pesquisa, &TelaPesquisa::escolhido, this, [this](const EscolhaPesquisa &e) { devolvePesquisa(e); });
     if (modal || !qobject_cast<TelaFilha *>(tela)) {
         tela->setParent(this, tela->windowFlags() | Qt::Dialog);
         if (!tela->property("mantemAoFechar").toBool())
@@ -184,6 +189,8 @@ void TfrmPrincipal::descartaSeFechada(QWidget *tela)
 
 void TfrmPrincipal::mostraModal(QWidget *tela)
 {
+    if (qobject_cast<TelaPesquisa *>(tela))
+        devolvePesquisa(std::nullopt);
     if (auto *dialogo = qobject_cast<QDialog *>(tela)) {
         // A dialog that frees itself may already be gone when its loop returns.
         const bool libera = dialogo->testAttribute(Qt::WA_DeleteOnClose);
@@ -273,49 +280,38 @@ void TfrmPrincipal::setComando(QAction *acao, std::function<void()> executa)
     connect(acao, &QAction::triggered, this, [executa = std::move(executa)] { ui::guarded(executa); });
 }
 
+void TfrmPrincipal::devolvePesquisa(const std::optional<EscolhaPesquisa> &escolha)
+{
+    escolhaPesquisa_ = escolha;
+    retornoPesq_ = escolha ? QString::number(escolha->chave) : QString();
+    retornoPesq2_ = escolha && escolha->chave2 ? QString::number(*escolha->chave2) : QString();
+}
+
 QString TfrmPrincipal::Pesquisa(const QString &caption, const QString &titulo, const QString &campos,
                                 const QString &tabela, const QString &ordem, const QString &campoRetorno,
                                 const QString &campoPesquisa, const QString &tipo, int largura, int altura, bool visivel)
 {
-    if (!pesquisaRapida_)
+    if (!servicos().Pesquisa)
         return QStringLiteral("0");
-    return pesquisaRapida_({caption, titulo, campos, tabela, ordem, campoRetorno, campoPesquisa, tipo, largura, altura, visivel});
-}
-
-void TfrmPrincipal::setPesquisaRapida(std::function<QString(const ParametrosPesquisa &)> pesquisa)
-{
-    pesquisaRapida_ = std::move(pesquisa);
-}
-
-void TfrmPrincipal::setJanelaBackup(std::function<void()> abre)
-{
-    abreJanelaBackup_ = std::move(abre);
-    ui_->BackupeRestauracao1->setEnabled(static_cast<bool>(abreJanelaBackup_));
+    return servicos().Pesquisa({caption, titulo, campos, tabela, ordem, campoRetorno, campoPesquisa, tipo, largura, altura, visivel});
 }
 
 void TfrmPrincipal::BackupeRestauracao1Click()
 {
     if (!FechaTelas())
         return;
-    Dados->Conexao.close();
+    Dados->fechaBanco();
     // Whatever the window did, the connection is opened again and a restored file upgraded.
-    const auto reabre = qScopeGuard([] {
-        ui::guarded([] {
-            Dados->Conexao.open();
-            Dados->Atualizacoes();
-        });
-    });
-    if (abreJanelaBackup_)
-        abreJanelaBackup_();
+    const auto reabre = qScopeGuard([] { ui::guarded([] { Dados->reabreBanco(); }); });
+    if (servicos().abreBackup)
+        servicos().abreBackup();
 }
 
 void TfrmPrincipal::RepararArquivos1Click()
 {
     if (!FechaTelas())
         return;
-    Dados->Conexao.close();
-    const bool reparado = data::ReparaBanco(Dados->CaminhoBanco, Dados->ambiente().instalacao.databasePassword);
-    if (reparado)
+    if (Dados->reparaBanco())
         ui::inform(QStringLiteral("Reparo"), QStringLiteral("Dados reparados com sucesso!"), ui::Icon::Information);
     else
         ui::inform(QStringLiteral("Reparo"), QStringLiteral("Falha na reparação dos Dados!"), ui::Icon::Error);
@@ -328,20 +324,14 @@ void TfrmPrincipal::Ajuda2Click()
 
 void TfrmPrincipal::SuporteOnLineviaChat1Click()
 {
-    ui::abreEndereco(QUrl::fromUserInput(Dados ? Dados->ambiente().instalacao.supportChat
+    ui::abreEndereco(QUrl::fromUserInput(Dados ? Dados->instalacao().supportChat
                                                : InstallationSettings::load().supportChat));
-}
-
-void TfrmPrincipal::setChecaAtualizacao(std::function<void(bool)> checa)
-{
-    checaAtualizacao_ = std::move(checa);
-    ui_->Checarnovaversao1->setEnabled(static_cast<bool>(checaAtualizacao_));
 }
 
 void TfrmPrincipal::Checarnovaversao1Click()
 {
-    if (checaAtualizacao_)
-        checaAtualizacao_(true);
+    if (servicos().ChecaAtualizacao)
+        servicos().ChecaAtualizacao(true);
 }
 
 void TfrmPrincipal::Sobre1Click()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TelaPesquisa.h"
+
 #include <QDialog>
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -8,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QTimer;
@@ -65,29 +68,27 @@ public:
     // The child windows open, in the order they were opened.
     QList<QWidget *> telasFilhas() const;
 
-    // The results that searches hand back to the window that opened them.
-    QString RetornoPesq;
-    QString RetornoPesq2;
+    // Opens a search window modally through AbreTela and returns its choice, nothing when it
+    // closed without one.
+    template <class T>
+    std::optional<EscolhaPesquisa> AbrePesquisa(QPointer<T> &referencia)
+    {
+        AbreTela(referencia, true);
+        return escolhaPesquisa_;
+    }
+    // What the last search handed back, as decimal text: the chosen record's key (a title's
+    // number) and the second part of a title's key (its company); empty when it closed without
+    // a choice. Callers take the choice from AbrePesquisa.
+    const QString &RetornoPesq() const { return retornoPesq_; }
+    const QString &RetornoPesq2() const { return retornoPesq2_; }
 
     // A command whose window is built apart: setting it enables the menu item (and its button).
     void setComando(QAction *acao, std::function<void()> executa);
 
-    // The quick lookup: the caller's SELECT list, FROM clause, order, the column compared with
-    // the typed prefix and the column returned; the chosen value as text, "0" when none.
-    struct ParametrosPesquisa {
-        QString caption, titulo, campos, tabela, ordem, campoRetorno, campoPesquisa, tipo;
-        int largura = 430;
-        int altura = 253;
-        bool visivel = false;
-    };
+    // The quick lookup (the service of that name); the chosen value as text, "0" when none.
     QString Pesquisa(const QString &caption, const QString &titulo, const QString &campos, const QString &tabela,
                      const QString &ordem, const QString &campoRetorno, const QString &campoPesquisa,
                      const QString &tipo, int largura, int altura, bool visivel);
-    void setPesquisaRapida(std::function<QString(const ParametrosPesquisa &)> pesquisa);
-
-    // Seams for windows and services built apart: setting one enables its command.
-    void setJanelaBackup(std::function<void()> abre);
-    void setChecaAtualizacao(std::function<void(bool avisar)> checa);
 
     // The texts of the status bar's clock panes, refreshed every second.
     QString textoData() const;
@@ -118,6 +119,8 @@ private:
     void montaBarraDeStatus();
     void atualizaRelogio();
     bool fechaFilhas();
+    // The one place that writes what a search hands back.
+    void devolvePesquisa(const std::optional<EscolhaPesquisa> &escolha);
 
     std::unique_ptr<Ui::TfrmPrincipal> ui_;
     QString arquivoConf_;
@@ -126,9 +129,9 @@ private:
     QLabel *painelHora_ = nullptr;
     QTimer *relogio_ = nullptr;
     TAcaoMenu *acaoMenu_ = nullptr;
-    std::function<void()> abreJanelaBackup_;
-    std::function<QString(const ParametrosPesquisa &)> pesquisaRapida_;
-    std::function<void(bool)> checaAtualizacao_;
+    std::optional<EscolhaPesquisa> escolhaPesquisa_;
+    QString retornoPesq_;
+    QString retornoPesq2_;
 
     QPointer<TfrmSobre> frmSobre;
     QPointer<TfrmParametros> frmParametros;

@@ -10,7 +10,7 @@
 namespace zeltra {
 
 TfrmSobre::TfrmSobre(QWidget *parent)
-    : TfrmSobre(Dados ? Dados->Versao : QString(), Dados ? Dados->ambiente().instalacao : InstallationSettings::load(),
+    : TfrmSobre(Dados ? Dados->Versao : QString(), Dados ? Dados->instalacao() : InstallationSettings::load(),
                 parent)
 {
 }

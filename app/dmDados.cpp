@@ -2,9 +2,11 @@
 
 #include "Aplicacao.h"
 #include "ArquivoBanco.h"
+#include "Compactacao.h"
 #include "ConfigBD.h"
 #include "Configuracao.h"
 #include "Funcoes.h"
+#include "Servicos.h"
 #include "SharedQueries.h"
 #include "Upgrade.h"
 #include "Versao.h"
@@ -144,8 +146,8 @@ void TDados::DataModuleCreate()
         VersaoBanco = SoNumeros(qrVersao.field(QStringLiteral("Versao")).asString()).toInt();
         CarregaProxy(IniFile(ArquivoConf()), download);
         const QDate dataSite = qrVersao.field(QStringLiteral("DataSite")).asDate();
-        if ((!dataSite.isValid() || ambiente_.hoje() >= dataSite) && ambiente_.checaAtualizacao)
-            ambiente_.checaAtualizacao(false);
+        if ((!dataSite.isValid() || ambiente_.hoje() >= dataSite) && servicos().ChecaAtualizacao)
+            servicos().ChecaAtualizacao(false);
         qrVersao.close();
 
         if (!AtualizacoesPorVersao()) {
@@ -176,6 +178,30 @@ bool TDados::AtualizacoesPorVersao()
                              ui::Icon::Error, ui::Buttons::Ok, ui::Answer::Ok, false});
         return false;
     }
+}
+
+InstallationSettings TDados::instalacao() const
+{
+    InstallationSettings semSenha = ambiente_.instalacao;
+    semSenha.databasePassword.clear();
+    return semSenha;
+}
+
+void TDados::fechaBanco()
+{
+    Conexao.close();
+}
+
+void TDados::reabreBanco()
+{
+    Conexao.open();
+    Atualizacoes();
+}
+
+bool TDados::reparaBanco()
+{
+    fechaBanco();
+    return data::ReparaBanco(CaminhoBanco, ambiente_.instalacao.databasePassword);
 }
 
 } // namespace zeltra

@@ -25,8 +25,6 @@ public:
         QString executavel;                       // the program's path; its folder holds the .conf file
         InstallationSettings instalacao;
         std::function<QDate()> hoje = [] { return QDate::currentDate(); };
-        // The update check, called with Avisar false when it is due (quiet).
-        std::function<void(bool avisar)> checaAtualizacao;
         static Ambiente doPrograma();
     };
 
@@ -51,6 +49,17 @@ public:
     // The database file in CaminhoBanco ("Dados.mdb", found whatever its letter case).
     QString ArquivoBanco() const;
 
+    // The operations that replace or rewrite the database file run with the connection closed
+    // (the shared queries close with it); they go through these, so that the database password
+    // never leaves the data module.
+    void fechaBanco();
+    // After a backup or restore: opens the connection again and brings a restored older file
+    // up to date at once. Raises the error of a failing step.
+    void reabreBanco();
+    // Compacts and repairs the file, closing the connection first; true when it worked. The
+    // connection stays closed: the next database operation opens it again.
+    bool reparaBanco();
+
     db::Connection Conexao;
     db::Command Atualiza{&Conexao};
     db::Query qrVerifica{&Conexao};
@@ -68,7 +77,8 @@ public:
     qint16 ClienteID = 0;
     QString Usuario;
 
-    const Ambiente &ambiente() const { return ambiente_; }
+    // The installation's settings, without the database password.
+    InstallationSettings instalacao() const;
 
 private:
     bool localizaBanco();

@@ -5,5 +5,6 @@ int main(int argc, char *argv[])
 {
     zeltra::Aplicacao app(argc, argv);
     zeltra::preparaAplicacao(app);
+    zeltra::registraServicos();
     return zeltra::executaPrograma(zeltra::TDados::Ambiente::doPrograma(), zeltra::registraJanelas);
 }

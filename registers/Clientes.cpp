@@ -6,6 +6,7 @@
 #include "PesqCli.h"
 #include "Pesquisa.h"
 #include "Principal.h"
+#include "Servicos.h"
 #include "Teclas.h"
 #include "dmDados.h"
 #include "ui/Messages.h"
@@ -74,17 +75,14 @@ TfrmClientes::TfrmClientes(QWidget *parent)
 
     BarraCadastro *barra = u->ToolBar1;
     barra->configura(true, true);
-    const auto liga = [this](QToolButton *b, void (TfrmClientes::*acao)()) {
-        connect(b, &QToolButton::clicked, this, [this, acao] { ui::guarded([this, acao] { (this->*acao)(); }); });
-    };
-    liga(barra->btNovo, &TfrmClientes::btNovoClick);
-    liga(barra->btAltera, &TfrmClientes::btAlteraClick);
-    liga(barra->btExclui, &TfrmClientes::btExcluiClick);
-    liga(barra->btGrava, &TfrmClientes::btGravaClick);
-    liga(barra->btCancela, &TfrmClientes::btCancelaClick);
-    liga(barra->btPesquisa, &TfrmClientes::btPesquisaClick);
-    liga(barra->btImprime, &TfrmClientes::btVisualizaClick);
-    connect(barra->btFechar, &QToolButton::clicked, this, &QWidget::close);
+    barra->ligaAcoes({.novo = [this] { btNovoClick(); },
+                      .altera = [this] { btAlteraClick(); },
+                      .exclui = [this] { btExcluiClick(); },
+                      .pesquisa = [this] { btPesquisaClick(); },
+                      .imprime = [this] { btVisualizaClick(); },
+                      .grava = [this] { btGravaClick(); },
+                      .cancela = [this] { btCancelaClick(); },
+                      .fechar = [this] { close(); }});
     u->RzShapeButton1->setIcon(icones::imBotaoAtivado(icones::Email));
     u->RzShapeButton1->setIconSize(QSize(20, 20));
     connect(u->RzShapeButton1, &QToolButton::clicked, this, [this] { ui::guarded([this] { RzShapeButton1Click(); }); });
@@ -102,13 +100,13 @@ TfrmClientes::TfrmClientes(QWidget *parent)
 
 TfrmClientes::~TfrmClientes() = default;
 
-// The shared rules, and the services that are not plugged in yet stay off.
+// The shared rules; the print and e-mail buttons stay off while their services are not plugged in.
 void TfrmClientes::atualizaBotoes()
 {
     ui_->ToolBar1->atualiza();
-    if (!imprimeRelacao)
+    if (!servicos().imprimeRelacaoClientes)
         ui_->ToolBar1->btImprime->setEnabled(false);
-    ui_->RzShapeButton1->setEnabled(static_cast<bool>(enviaEmail));
+    ui_->RzShapeButton1->setEnabled(static_cast<bool>(servicos().EnviaEmail));
 }
 
 void TfrmClientes::btNovoClick()
@@ -156,21 +154,21 @@ void TfrmClientes::btCancelaClick()
 
 void TfrmClientes::btPesquisaClick()
 {
-    frmPrincipal->AbreTela(frmPesqCli, true);
-    if (!frmPrincipal->RetornoPesq.isEmpty())
-        qrClientes.locate(QStringLiteral("Cliente_ID"), frmPrincipal->RetornoPesq.toLongLong());
+    if (const std::optional<qint64> cliente = pesquisaCliente())
+        qrClientes.locate(QStringLiteral("Cliente_ID"), *cliente);
 }
 
 void TfrmClientes::btVisualizaClick()
 {
-    if (imprimeRelacao)
-        imprimeRelacao(qrClientes);
+    if (servicos().imprimeRelacaoClientes)
+        servicos().imprimeRelacaoClientes(qrClientes);
 }
 
+// A message to the client's address in the user's mail client (an empty address goes as it is).
 void TfrmClientes::RzShapeButton1Click()
 {
-    if (enviaEmail)
-        enviaEmail(ui_->RzDBEdit11->text());
+    if (servicos().EnviaEmail)
+        servicos().EnviaEmail(frmPrincipal, {QStringLiteral("to=") + ui_->RzDBEdit11->text()});
 }
 
 // A code typed into a new record, or changed in an existing one, must be free.
@@ -202,11 +200,11 @@ void TfrmClientes::RzDBEdit1Exit()
 // Every time the postal code is left, the address is filled from the postal-code service.
 void TfrmClientes::RzDBEdit7Exit()
 {
-    if (!BuscaCEP || !qrClientes.isEditing())
+    if (!servicos().BuscaCEP || !qrClientes.isEditing())
         return;
     ui_->RzDBEdit7->grava();
     db::BusyScope ocupado;
-    const EnderecoCEP resposta = BuscaCEP(qrClientes.field(QStringLiteral("CEP")).asString());
+    const EnderecoCEP resposta = servicos().BuscaCEP(qrClientes.field(QStringLiteral("CEP")).asString());
     qrClientes.field(QStringLiteral("Endereco")).setValue(resposta.endereco.left(50));
     qrClientes.field(QStringLiteral("Bairro")).setValue(resposta.bairro.left(30));
     db::Query municipio(&Dados->Conexao);
@@ -220,9 +218,9 @@ void TfrmClientes::RzDBEdit7Exit()
 
 void TfrmClientes::pesquisaMunicipio()
 {
-    const qint64 escolhido = zeltra::pesquisaMunicipio();
-    if (escolhido != 0 && qrClientes.isEditing())
-        qrClientes.field(QStringLiteral("Municipio_ID")).setValue(escolhido);
+    const std::optional<qint64> escolhido = zeltra::pesquisaMunicipio();
+    if (escolhido && qrClientes.isEditing())
+        qrClientes.field(QStringLiteral("Municipio_ID")).setValue(*escolhido);
 }
 
 // Other windows see a stored or deleted client at once.

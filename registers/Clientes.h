@@ -5,7 +5,6 @@
 
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -16,12 +15,6 @@ namespace zeltra {
 
 class CampoDocumento;
 class Teclas;
-
-// The answer of the postal-code service: street, district, municipality, state (and one more
-// text the client register does not use).
-struct EnderecoCEP {
-    QString endereco, bairro, cidade, uf, complemento;
-};
 
 // "Cadastro de Clientes/Avalistas": the clients, drawees and guarantors of the titles.
 class TfrmClientes : public TelaFilha {
@@ -35,12 +28,6 @@ public:
     db::Query qrSequencial;
     db::Query qrChecaCodigo;
     CampoDocumento *documento() const { return documento_; }
-
-    // Services built apart, plugged in when they land; until then leaving the postal code does
-    // nothing and the print and e-mail buttons stay disabled.
-    static inline std::function<EnderecoCEP(const QString &cep)> BuscaCEP;
-    static inline std::function<void(db::Query &clientes)> imprimeRelacao;
-    static inline std::function<void(const QString &para)> enviaEmail;
 
     void btNovoClick();
     void btAlteraClick();

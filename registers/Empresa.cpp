@@ -58,12 +58,12 @@ TfrmEmpresa::TfrmEmpresa(QWidget *parent)
     teclas_->enterExecuta(u->RzDBEdit11, [this] { btGravaClick(); }).voltaCom(u->RzDBEdit11, true, true);
 
     BarraCadastro *barra = u->ToolBar1;
-    connect(barra->btNovo, &QToolButton::clicked, this, [this] { ui::guarded([this] { btNovoClick(); }); });
-    connect(barra->btAltera, &QToolButton::clicked, this, [this] { ui::guarded([this] { btAlteraClick(); }); });
-    connect(barra->btExclui, &QToolButton::clicked, this, [this] { ui::guarded([this] { btExcluiClick(); }); });
-    connect(barra->btGrava, &QToolButton::clicked, this, [this] { ui::guarded([this] { btGravaClick(); }); });
-    connect(barra->btCancela, &QToolButton::clicked, this, [this] { ui::guarded([this] { btCancelaClick(); }); });
-    connect(barra->btFechar, &QToolButton::clicked, this, &TfrmEmpresa::btFecharClick);
+    barra->ligaAcoes({.novo = [this] { btNovoClick(); },
+                      .altera = [this] { btAlteraClick(); },
+                      .exclui = [this] { btExcluiClick(); },
+                      .grava = [this] { btGravaClick(); },
+                      .cancela = [this] { btCancelaClick(); },
+                      .fechar = [this] { btFecharClick(); }});
     connect(u->RzBitBtn1, &QPushButton::clicked, this, [this] { ui::guarded([this] { RzBitBtn1Click(); }); });
 
     ui::guarded([this] {

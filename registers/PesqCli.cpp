@@ -18,7 +18,7 @@ namespace zeltra {
 QPointer<TfrmPesqCli> frmPesqCli;
 
 TfrmPesqCli::TfrmPesqCli(QWidget *parent)
-    : QDialog(parent), qrPesquisa(&Dados->Conexao), ui_(std::make_unique<Ui::TfrmPesqCli>())
+    : TelaPesquisa(parent), qrPesquisa(&Dados->Conexao), ui_(std::make_unique<Ui::TfrmPesqCli>())
 {
     ui_->setupUi(this);
     TelaFilha::usaFonteDeFormulario(this);
@@ -73,8 +73,6 @@ TfrmPesqCli::TfrmPesqCli(QWidget *parent)
     connect(u->btFechar, &QToolButton::clicked, this, &QDialog::reject);
     connect(u->DBGrid1, &ui::DbGrid::escolhido, this, &TfrmPesqCli::DBGrid1DblClick);
 
-    if (frmPrincipal)
-        frmPrincipal->RetornoPesq.clear();
     u->edCodigo->clear();
     btPesquisaClick();
 }
@@ -83,7 +81,7 @@ TfrmPesqCli::~TfrmPesqCli() = default;
 
 void TfrmPesqCli::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    TelaPesquisa::showEvent(event);
     ui_->edFantasia->setFocus();
 }
 
@@ -140,16 +138,13 @@ void TfrmPesqCli::DBGrid1DblClick()
 {
     if (qrPesquisa.isEmpty() || qrPesquisa.currentRow() < 0)
         return;
-    if (frmPrincipal)
-        frmPrincipal->RetornoPesq = qrPesquisa.field(QStringLiteral("Cliente_ID")).asString();
-    accept();
+    escolhe({qrPesquisa.field(QStringLiteral("Cliente_ID")).asInteger(), std::nullopt});
 }
 
 void TfrmPesqCli::pesquisaCidade()
 {
-    const qint64 escolhido = pesquisaMunicipio();
-    if (escolhido != 0) {
-        ui_->cbCidade->setCurrentIndex(Dados->qrPesqCidades.rowOf(QStringLiteral("Municipio_ID"), escolhido));
+    if (const std::optional<qint64> escolhido = pesquisaMunicipio()) {
+        ui_->cbCidade->setCurrentIndex(Dados->qrPesqCidades.rowOf(QStringLiteral("Municipio_ID"), *escolhido));
         btPesquisaClick();
     }
 }
@@ -165,7 +160,16 @@ bool TfrmPesqCli::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return TelaPesquisa::eventFilter(watched, event);
+}
+
+std::optional<qint64> pesquisaCliente()
+{
+    if (!frmPrincipal)
+        return std::nullopt;
+    if (const std::optional<EscolhaPesquisa> escolha = frmPrincipal->AbrePesquisa(frmPesqCli))
+        return escolha->chave;
+    return std::nullopt;
 }
 
 } // namespace zeltra

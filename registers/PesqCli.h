@@ -1,11 +1,12 @@
 #pragma once
 
+#include "TelaPesquisa.h"
 #include "db/Query.h"
 
-#include <QDialog>
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TfrmPesqCli;
@@ -14,9 +15,8 @@ class TfrmPesqCli;
 namespace zeltra {
 
 // "Pesquisa de Clientes": finds clients by any combination of twelve criteria, refreshing
-// the list at every keystroke, and hands the chosen client's code back in RetornoPesq of the
-// main window (empty when the window closes without a choice).
-class TfrmPesqCli : public QDialog {
+// the list at every keystroke, and hands the chosen client's code back.
+class TfrmPesqCli : public TelaPesquisa {
     Q_OBJECT
 public:
     explicit TfrmPesqCli(QWidget *parent = nullptr);
@@ -38,5 +38,8 @@ private:
 };
 
 extern QPointer<TfrmPesqCli> frmPesqCli;
+
+// Opens the client search; the chosen client's code, nothing when the window closed without a choice.
+std::optional<qint64> pesquisaCliente();
 
 } // namespace zeltra

@@ -1,6 +1,7 @@
 #include "Pesquisa.h"
 #include "ui_Pesquisa.h"
 
+#include "Principal.h"
 #include "TelaFilha.h"
 #include "dmDados.h"
 #include "db/Collation.h"
@@ -20,7 +21,7 @@ QString padraoDePrefixo(const QString &digitado)
     return db::likeLiteral(digitado) + QLatin1Char('%');
 }
 
-TfrmPesquisa::TfrmPesquisa(const TfrmPrincipal::ParametrosPesquisa &p, QWidget *parent)
+TfrmPesquisa::TfrmPesquisa(const ParametrosPesquisa &p, QWidget *parent)
     : QDialog(parent), qrProcura(&Dados->Conexao), ui_(std::make_unique<Ui::TfrmPesquisa>())
 {
     ui_->setupUi(this);
@@ -122,20 +123,30 @@ bool TfrmPesquisa::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-qint64 pesquisaMunicipio()
+std::optional<qint64> pesquisaChave(const ParametrosPesquisa &p)
 {
     if (!frmPrincipal)
-        return 0;
-    return frmPrincipal
-        ->Pesquisa(QStringLiteral("Pesquisa de Cidades"), QStringLiteral("Município"),
-                   QStringLiteral("M.Municipio_ID, (M.Nome || ' - ' || U.Sigla) AS Nome"),
-                   QStringLiteral(" Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"),
-                   QStringLiteral("M.Nome COLLATE PTBR, U.Sigla"), QStringLiteral("Municipio_ID"), QStringLiteral("M.Nome"),
-                   QStringLiteral("LIKE"), 430, 253, false)
-        .toLongLong();
+        return std::nullopt;
+    bool numero = false;
+    const qint64 chave = frmPrincipal
+                             ->Pesquisa(p.caption, p.titulo, p.campos, p.tabela, p.ordem, p.campoRetorno,
+                                        p.campoPesquisa, p.tipo, p.largura, p.altura, p.visivel)
+                             .toLongLong(&numero);
+    if (!numero || chave == 0)
+        return std::nullopt;
+    return chave;
 }
 
-QString abrePesquisa(const TfrmPrincipal::ParametrosPesquisa &parametros)
+std::optional<qint64> pesquisaMunicipio()
+{
+    return pesquisaChave({QStringLiteral("Pesquisa de Cidades"), QStringLiteral("Município"),
+                          QStringLiteral("M.Municipio_ID, (M.Nome || ' - ' || U.Sigla) AS Nome"),
+                          QStringLiteral(" Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"),
+                          QStringLiteral("M.Nome COLLATE PTBR, U.Sigla"), QStringLiteral("Municipio_ID"),
+                          QStringLiteral("M.Nome"), QStringLiteral("LIKE"), 430, 253, false});
+}
+
+QString abrePesquisa(const ParametrosPesquisa &parametros)
 {
     TfrmPesquisa janela(parametros, frmPrincipal);
     janela.exec();

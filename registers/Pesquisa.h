@@ -1,11 +1,12 @@
 #pragma once
 
-#include "Principal.h"
+#include "Servicos.h"
 #include "db/Query.h"
 
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TfrmPesquisa;
@@ -18,7 +19,7 @@ namespace zeltra {
 class TfrmPesquisa : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmPesquisa(const TfrmPrincipal::ParametrosPesquisa &parametros, QWidget *parent = nullptr);
+    explicit TfrmPesquisa(const ParametrosPesquisa &parametros, QWidget *parent = nullptr);
     ~TfrmPesquisa() override;
 
     Ui::TfrmPesquisa *ui() const { return ui_.get(); }
@@ -42,11 +43,15 @@ private:
     std::unique_ptr<Ui::TfrmPesquisa> ui_;
 };
 
-// Opens the quick lookup modally and returns its result (what TfrmPrincipal::Pesquisa runs).
-QString abrePesquisa(const TfrmPrincipal::ParametrosPesquisa &parametros);
+// Opens the quick lookup modally and returns its result (the service that TfrmPrincipal::Pesquisa runs).
+QString abrePesquisa(const ParametrosPesquisa &parametros);
 
-// "Pesquisa de Cidades": the municipality chosen in the quick lookup, 0 when none.
-qint64 pesquisaMunicipio();
+// The quick lookup through the main window, its result taken as a key: nothing when the user
+// closed it without a choice or the list was empty.
+std::optional<qint64> pesquisaChave(const ParametrosPesquisa &parametros);
+
+// "Pesquisa de Cidades": the municipality chosen in the quick lookup.
+std::optional<qint64> pesquisaMunicipio();
 
 // The text typed into a LIKE pattern, its own "%", "_" and "\" matched literally (escape "\").
 QString padraoDePrefixo(const QString &digitado);

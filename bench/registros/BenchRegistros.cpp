@@ -85,6 +85,7 @@ int main(int argc, char *argv[])
     QDir(pasta.path()).mkdir(QStringLiteral("Dados"));
     QFile::copy(QStringLiteral(ZELTRA_SUPPLIED_DB), pasta.filePath(QStringLiteral("Dados/Dados.mdb")));
     qputenv("ZELTRA_SETTINGS", pasta.filePath(QStringLiteral("instalacao.ini")).toUtf8());
+    registraServicos();
     TDados::Ambiente ambiente;
     ambiente.executavel = pasta.filePath(QStringLiteral("zeltra"));
     ambiente.instalacao = InstallationSettings::load();
@@ -136,7 +137,7 @@ int main(int argc, char *argv[])
     }
 
     // One keystroke in the municipality lookup.
-    TfrmPrincipal::ParametrosPesquisa cidades{QStringLiteral("Pesquisa de Cidades"), QStringLiteral("Município"),
+    ParametrosPesquisa cidades{QStringLiteral("Pesquisa de Cidades"), QStringLiteral("Município"),
                                               QStringLiteral("M.Municipio_ID, (M.Nome || ' - ' || U.Sigla) AS Nome"),
                                               QStringLiteral(" Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"),
                                               QStringLiteral("M.Nome COLLATE PTBR, U.Sigla"), QStringLiteral("Municipio_ID"),

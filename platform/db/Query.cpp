@@ -138,6 +138,8 @@ Query::Query(Connection *connection, QObject *parent) : QObject(parent), connect
 
 Query::~Query()
 {
+    if (master_)
+        master_->details_.removeAll(this);
     pending_.reset();
     if (connection_)
         connection_->detach(this);
@@ -209,6 +211,57 @@ void Query::addCalculatedField(const QString &name, FieldKind kind, std::functio
     calculated_.push_back({name, kind, std::move(compute), size});
 }
 
+// ---- Master and detail ---------------------------------------------------------------
+
+void Query::setMaster(Query *master, const QStringList &keyFields)
+{
+    if (master_) {
+        master_->details_.removeAll(this);
+        disconnect(master_, nullptr, this, nullptr);
+    }
+    master_ = master;
+    masterFields_ = keyFields;
+    openedMasterKey_.clear();
+    if (!master_)
+        return;
+    master_->details_.append(this);
+    // Every change of the master's row ends in one of these.
+    for (auto signal : {&Query::afterScroll, &Query::afterPost, &Query::afterCancel, &Query::newRecord, &Query::afterClose})
+        connect(master_, signal, this, &Query::followMaster);
+    followMaster();
+}
+
+// The master's key fields in its current row; nulls while it is closed.
+QVariantList Query::masterValues() const
+{
+    QVariantList values;
+    for (const QString &name : masterFields_) {
+        const Field *f = master_ && master_->isOpen() ? master_->findField(name) : nullptr;
+        values.append(f ? f->value().stored() : QVariant());
+    }
+    return values;
+}
+
+QStringList Query::masterKey() const
+{
+    QStringList key;
+    for (const QVariant &v : masterValues())
+        key.append(keyString(v));
+    return key;
+}
+
+void Query::followMaster()
+{
+    if (!master_ || !master_->isOpen()) {
+        close();
+        return;
+    }
+    if (isOpen() && masterKey() == openedMasterKey_)
+        return;
+    close();
+    open();
+}
+
 void Query::requireOpen() const
 {
     if (state_ == State::Inactive)
@@ -257,6 +310,12 @@ void Query::open()
     BusyScope busy;
     sqlite3 *db = connection_->handle();
 
+    if (master_) {
+        const QVariantList values = masterValues();
+        for (int i = 0; i < masterFields_.size(); ++i)
+            params_.insert(paramKey(masterFields_[i]), values[i]);
+        openedMasterKey_ = masterKey();
+    }
     keyFields_.clear();
     rowidColumn_ = -1;
     QStringList keyColumns;
@@ -920,6 +979,10 @@ void Query::cancel()
 
 void Query::checkBrowseMode()
 {
+    for (const QPointer<Query> &detail : std::as_const(details_)) {
+        if (detail)
+            detail->checkBrowseMode();
+    }
     if (!isEditing())
         return;
     if (modified_)

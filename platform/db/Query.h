@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -139,6 +140,14 @@ public:
     void addCalculatedField(const QString &name, FieldKind kind, std::function<QVariant(const Record &)> compute,
                             int size = 0);
 
+    // Makes this query the detail of master (the installments of a title): its parameters named
+    // after keyFields take the master's values in its current row (the pending row while it
+    // inserts), and it is opened again whenever they change. It opens and closes with the
+    // master. Before the master moves, a pending change of the detail is posted when modified,
+    // otherwise cancelled, as the master does with its own. A null master ends the link.
+    void setMaster(Query *master, const QStringList &keyFields);
+    Query *master() const { return master_; }
+
     // Opening an open query does nothing; opening a query whose text names a missing
     // table or column throws DatabaseError.
     void open();
@@ -190,7 +199,7 @@ public:
     void post();
     void cancel();
     void remove();                  // deletes the current row
-    // Posts a pending change that was modified, otherwise cancels it.
+    // Posts a pending change that was modified, otherwise cancels it; the details first.
     void checkBrowseMode();
     bool isModified() const { return modified_; }
 
@@ -260,6 +269,9 @@ private:
     std::pair<QString, Params> identityOf(const Row &row) const;
     const Row *rowAt(int row) const;
     void emitScroll();
+    QVariantList masterValues() const;
+    QStringList masterKey() const;
+    void followMaster();
 
     Connection *connection_;
     QStringList sql_;
@@ -289,6 +301,11 @@ private:
     bool modified_ = false;
 
     QHash<QString, QHash<QString, int>> lookupIndexes_;
+
+    QPointer<Query> master_;
+    QStringList masterFields_;
+    QStringList openedMasterKey_;   // the master's key this detail was opened with
+    QList<QPointer<Query>> details_;
 };
 
 } // namespace zeltra::db

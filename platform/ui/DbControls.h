@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Query.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,8 +12,6 @@
 #include <functional>
 
 namespace zeltra::db {
-class Field;
-class Query;
 class QueryModel;
 } // namespace zeltra::db
 

@@ -123,3 +123,24 @@ TEST_F(ProxyTest, APortThatIsNotAPortReadsAsZero)
         EXPECT_EQ(load().port, 0) << bad;
     }
 }
+
+TEST_F(ProxyTest, WhatIsWrittenIsReadBackAsTyped)
+{
+    const ConfProxy casos[] = {
+        {QStringLiteral("proxy.local"), QStringLiteral("3128"), QStringLiteral("joão"), QStringLiteral("s3nh@ 'x'")},
+        {QStringLiteral("10.0.0.1"), QString(), QString(), QString()},
+        {QString(), QStringLiteral("80"), QStringLiteral("maria"), QStringLiteral("segredo")},
+    };
+    for (const ConfProxy &c : casos) {
+        gravarProxy(conf, c);
+        const ConfProxy lido = lerProxy(conf);
+        EXPECT_EQ(lido.servidor, c.servidor);
+        EXPECT_EQ(lido.porta, c.porta);
+        EXPECT_EQ(lido.usuario, c.usuario);
+        EXPECT_EQ(lido.senha, c.senha);
+        EXPECT_EQ(load(), c.paraHttp()) << c.servidor.toStdString();
+        if (!c.senha.isEmpty()) {
+            EXPECT_FALSE(conf.readString(QStringLiteral("Proxy"), QStringLiteral("Senha")).contains(c.senha));
+        }
+    }
+}

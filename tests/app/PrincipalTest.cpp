@@ -6,6 +6,7 @@
 #include "Estilos.h"
 #include "IniFile.h"
 #include "Principal.h"
+#include "Servicos.h"
 #include "Sobre.h"
 #include "TelaFilha.h"
 #include "dmDados.h"
@@ -86,6 +87,7 @@ protected:
         principal.reset();
         estilos::aplica(0);
         ui::setAbridorDeEnderecos(nullptr);
+        servicos() = Servicos();
     }
 
     std::unique_ptr<TfrmPrincipal> novaJanela()
@@ -269,13 +271,14 @@ TEST_F(PrincipalTest, BackupAndRestoreClosesTheConnectionAndUpgradesWhatWasResto
 {
     const QString banco = dados->ArquivoBanco();
     bool conexaoFechada = false;
-    principal->setJanelaBackup([&] {
+    servicos().abreBackup = [&] {
         conexaoFechada = !dados->Conexao.isOpen();
         // The restore puts back an older file, without the settings table.
         db::Connection antigo;
         testing_support::openDatabase(antigo, banco);
         antigo.execute(QStringLiteral("DROP TABLE Configuracoes"));
-    });
+    };
+    principal = novaJanela();
     EXPECT_TRUE(principal->ui()->BackupeRestauracao1->isEnabled());
     principal->ui()->BackupeRestauracao1->trigger();
     EXPECT_TRUE(messages.shown.isEmpty());
@@ -284,10 +287,21 @@ TEST_F(PrincipalTest, BackupAndRestoreClosesTheConnectionAndUpgradesWhatWasResto
     EXPECT_EQ(dados->Conexao.scalar(QStringLiteral("SELECT BoletoLinha FROM Configuracoes")).toInt(), 2);
 }
 
+TEST_F(PrincipalTest, TheUpdateCheckFromTheMenuAlsoTellsWhenCurrent)
+{
+    QList<bool> chamadas;
+    servicos().ChecaAtualizacao = [&](bool avisar) { chamadas << avisar; };
+    principal = novaJanela();
+    ASSERT_TRUE(principal->ui()->Checarnovaversao1->isEnabled());
+    principal->ui()->Checarnovaversao1->trigger();
+    EXPECT_EQ(chamadas, QList<bool>{true});
+}
+
 TEST_F(PrincipalTest, BackupAndRestoreAnsweredNoDoesNothing)
 {
     int aberturas = 0;
-    principal->setJanelaBackup([&] { ++aberturas; });
+    servicos().abreBackup = [&] { ++aberturas; };
+    principal = novaJanela();
     principal->AbreTela(frmTeste, false);
     messages.answer(ui::Answer::No);
     principal->ui()->BackupeRestauracao1->trigger();

@@ -5,6 +5,7 @@
 #include "ConfigBD.h"
 #include "IniFile.h"
 #include "ReferenceArchive.h"
+#include "Servicos.h"
 #include "Splash.h"
 #include "dmDados.h"
 #include "ui_ConfigBD.h"
@@ -30,8 +31,9 @@ protected:
     {
         ambiente.executavel = program.filePath(QStringLiteral("zeltra"));
         ambiente.instalacao = InstallationSettings::load();
-        ambiente.checaAtualizacao = [this](bool avisar) { updateChecks.append(avisar); };
+        servicos().ChecaAtualizacao = [this](bool avisar) { updateChecks.append(avisar); };
     }
+    void TearDown() override { servicos() = Servicos(); }
 
     QString defaultFolder() { return program.filePath(QStringLiteral("Dados")); }
     void supplyDefaultFolder()

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
+#include "db/Transaction.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -460,6 +461,199 @@ TEST_F(DatabaseLayerTest, TransactionsRollBack)
     EXPECT_FALSE(conn.inTransaction());
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Pessoas")), 4);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Nova'")), 0);
+}
+
+TEST_F(DatabaseLayerTest, AScopedTransactionKeepsOnlyWhatWasCommitted)
+{
+    const auto nomes = [this] {
+        Query q(&conn);
+        q.setSql(QStringLiteral("SELECT Nome FROM Cidades ORDER BY Cidade_ID"));
+        q.open();
+        QStringList n;
+        for (; !q.eof(); q.next())
+            n << q.field(0).asString();
+        return n;
+    };
+    const auto insere = [this](const char *nome) {
+        conn.execute(QStringLiteral("INSERT INTO Cidades (Nome) VALUES (:n)"), {{QStringLiteral("n"), QString::fromUtf8(nome)}});
+    };
+    const QStringList antes = nomes();
+
+    {
+        Transaction t(conn);
+        insere("Guardada");
+        t.commit();
+    }
+    EXPECT_EQ(nomes(), antes + QStringList{"Guardada"});
+
+    try {   // an error leaves the block: nothing of it stays
+        Transaction t(conn);
+        insere("Perdida");
+        conn.execute(QStringLiteral("INSERT INTO Pessoas (Pessoa_ID, Nome) VALUES (1, 'Repetida')"));
+        t.commit();
+        FAIL() << "the repeated key was accepted";
+    } catch (const DatabaseError &) {
+    }
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(nomes(), antes + QStringList{"Guardada"});
+
+    {   // an inner block rolled back undoes only its own work
+        Transaction externa(conn);
+        insere("Externa");
+        {
+            Transaction interna(conn);
+            insere("Interna");
+        }
+        EXPECT_TRUE(conn.inTransaction());
+        {
+            Transaction interna(conn);
+            insere("Interna guardada");
+            interna.commit();
+        }
+        externa.commit();
+    }
+    EXPECT_EQ(nomes(), (antes + QStringList{"Guardada", "Externa", "Interna guardada"}));
+
+    {   // an inner block committed goes with the outer one
+        Transaction externa(conn);
+        Transaction interna(conn);
+        insere("Nunca");
+        interna.commit();
+    }
+    EXPECT_EQ(nomes(), (antes + QStringList{"Guardada", "Externa", "Interna guardada"}));
+
+    {   // the connection closed inside the block (a backup) is not opened again by it
+        Transaction t(conn);
+        insere("Fechada");
+        conn.close();
+    }
+    EXPECT_FALSE(conn.isOpen());
+    EXPECT_EQ(nomes(), (antes + QStringList{"Guardada", "Externa", "Interna guardada"}));
+}
+
+namespace {
+
+// Titles of companies with their installments, keyed the way the program keys them.
+class MasterDetailTest : public DatabaseLayerTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseLayerTest::SetUp();
+        for (const char *sql : {
+                 "CREATE TABLE Titulos (Empresa_ID INT NOT NULL, Duplicata_ID INT NOT NULL, Obs TEXT(20), "
+                 "PRIMARY KEY (Empresa_ID, Duplicata_ID))",
+                 "CREATE TABLE Parcelas (Empresa_ID INT NOT NULL, Duplicata_ID INT NOT NULL, Parcela INT NOT NULL, "
+                 "Valor CURRENCY, PRIMARY KEY (Empresa_ID, Duplicata_ID, Parcela), "
+                 "FOREIGN KEY (Empresa_ID, Duplicata_ID) REFERENCES Titulos (Empresa_ID, Duplicata_ID) "
+                 "ON UPDATE CASCADE ON DELETE CASCADE)",
+                 "INSERT INTO Titulos VALUES (1, 10, 'um'), (1, 11, 'sem parcelas'), (2, 10, 'outra empresa')",
+                 "INSERT INTO Parcelas VALUES (1, 10, 1, 1000000), (1, 10, 2, 1000000), (2, 10, 1, 50000), "
+                 "(2, 10, 2, 50000), (2, 10, 3, 50000)",
+             })
+            conn.execute(QString::fromUtf8(sql));
+        titulos.setSql({QStringLiteral("SELECT * FROM Titulos"), QStringLiteral("ORDER BY Empresa_ID, Duplicata_ID")});
+        titulos.setUpdateTable(QStringLiteral("Titulos"));
+        parcelas.setSql({QStringLiteral("SELECT * FROM Parcelas"),
+                         QStringLiteral("WHERE Empresa_ID = :Empresa_ID AND Duplicata_ID = :Duplicata_ID"),
+                         QStringLiteral("ORDER BY Parcela")});
+        parcelas.setUpdateTable(QStringLiteral("Parcelas"));
+        parcelas.setMaster(&titulos, {QStringLiteral("Empresa_ID"), QStringLiteral("Duplicata_ID")});
+    }
+
+    // The installments shown, as "company/title/number".
+    QStringList mostradas()
+    {
+        if (!parcelas.isOpen())
+            return {QStringLiteral("fechada")};
+        QStringList p;
+        for (int r = 0; r < parcelas.recordCount(); ++r)
+            p << QStringLiteral("%1/%2/%3").arg(parcelas.record(r).value(0).asInteger())
+                     .arg(parcelas.record(r).value(1).asInteger()).arg(parcelas.record(r).value(2).asInteger());
+        return p;
+    }
+
+    Query titulos{&conn};
+    Query parcelas{&conn};
+};
+
+} // namespace
+
+TEST_F(MasterDetailTest, TheDetailFollowsTheMastersRow)
+{
+    EXPECT_EQ(mostradas(), QStringList{"fechada"});   // it opens with the master
+    titulos.open();
+    EXPECT_EQ(mostradas(), (QStringList{"1/10/1", "1/10/2"}));
+    titulos.next();
+    EXPECT_EQ(mostradas(), QStringList{});
+    titulos.next();   // the same number in another company
+    EXPECT_EQ(mostradas(), (QStringList{"2/10/1", "2/10/2", "2/10/3"}));
+    titulos.first();
+    EXPECT_EQ(mostradas(), (QStringList{"1/10/1", "1/10/2"}));
+    ASSERT_TRUE(titulos.locate(QStringLiteral("Obs"), QStringLiteral("outra empresa")));
+    EXPECT_EQ(mostradas(), (QStringList{"2/10/1", "2/10/2", "2/10/3"}));
+
+    // A new title shows none until it is stored; cancelling brings back the row's own.
+    titulos.append();
+    EXPECT_EQ(mostradas(), QStringList{});
+    titulos.cancel();
+    EXPECT_EQ(mostradas(), (QStringList{"2/10/1", "2/10/2", "2/10/3"}));
+    titulos.append();
+    titulos.field(QStringLiteral("Empresa_ID")).setValue(3);
+    titulos.field(QStringLiteral("Duplicata_ID")).setValue(1);
+    titulos.post();
+    EXPECT_EQ(parcelas.param(QStringLiteral("Empresa_ID")).toLongLong(), 3);
+    EXPECT_EQ(mostradas(), QStringList{});
+
+    // A change of the title's key reaches its installments through the database and the detail follows.
+    titulos.first();
+    titulos.edit();
+    titulos.field(QStringLiteral("Duplicata_ID")).setValue(20);
+    titulos.post();
+    EXPECT_EQ(mostradas(), (QStringList{"1/20/1", "1/20/2"}));
+
+    // Deleting the title takes its installments; the detail moves with the master.
+    titulos.remove();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Parcelas WHERE Duplicata_ID = 20")), 0);
+    EXPECT_EQ(titulos.field(QStringLiteral("Obs")).asString(), QStringLiteral("sem parcelas"));
+    EXPECT_EQ(mostradas(), QStringList{});
+
+    titulos.close();
+    EXPECT_EQ(mostradas(), QStringList{"fechada"});
+    titulos.open();
+    EXPECT_EQ(mostradas(), QStringList{});
+    parcelas.setMaster(nullptr, {});   // the link ends: the master moves alone
+    titulos.last();
+    EXPECT_EQ(mostradas(), QStringList{});
+}
+
+TEST_F(MasterDetailTest, AMoveOfTheMasterSettlesThePendingDetailFirst)
+{
+    titulos.open();
+    QSignalSpy reaberturas(&parcelas, &Query::afterOpen);
+    parcelas.first();
+    EXPECT_EQ(reaberturas.count(), 0) << "moving the detail itself does not reopen it";
+
+    parcelas.edit();
+    parcelas.field(QStringLiteral("Valor")).setValue(QStringLiteral("12,34"));
+    titulos.next();   // the changed installment is stored before the title changes
+    EXPECT_EQ(count(QStringLiteral("SELECT Valor FROM Parcelas WHERE Duplicata_ID = 10 AND Empresa_ID = 1 AND Parcela = 1")),
+              123400);
+
+    titulos.next();
+    parcelas.edit();   // not changed: simply cancelled
+    titulos.prior();
+    EXPECT_EQ(parcelas.state(), Query::State::Browse);
+
+    titulos.first();
+    parcelas.append();
+    parcelas.field(QStringLiteral("Parcela")).setValue(3);   // the title's key is missing: refused
+    EXPECT_THROW(titulos.next(), DatabaseError);
+    EXPECT_EQ(titulos.field(QStringLiteral("Duplicata_ID")).asInteger(), 10) << "the master stays where it was";
+    EXPECT_EQ(parcelas.state(), Query::State::Insert);
+    parcelas.field(QStringLiteral("Empresa_ID")).setValue(1);
+    parcelas.field(QStringLiteral("Duplicata_ID")).setValue(10);
+    titulos.next();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Parcelas WHERE Empresa_ID = 1 AND Duplicata_ID = 10")), 3);
 }
 
 TEST_F(DatabaseLayerTest, TheBusyPointerShowsWhileTheDatabaseWorks)

@@ -4,6 +4,7 @@
 #include "Clientes.h"
 #include "PesqCli.h"
 #include "Pesquisa.h"
+#include "Servicos.h"
 #include "ui_Clientes.h"
 #include "ui_PesqCli.h"
 #include "ui_Pesquisa.h"
@@ -19,11 +20,6 @@ namespace {
 
 class ClientesTest : public Programa {
 protected:
-    void TearDown() override
-    {
-        TfrmClientes::BuscaCEP = nullptr;
-        Programa::TearDown();
-    }
     TfrmClientes *abre()
     {
         principal->ui()->Clientes1->trigger();
@@ -149,17 +145,37 @@ TEST_F(ClientesTest, TheRegisterRefusesToCloseWhileEditing)
 
 TEST_F(ClientesTest, PrintAndEmailWaitForTheirServices)
 {
-    exec(QStringLiteral("INSERT INTO Clientes (Cliente_ID, RazaoSocial) VALUES (1, 'A')"));
+    exec(QStringLiteral("INSERT INTO Clientes (Cliente_ID, RazaoSocial, email) VALUES (1, 'A', 'a@b.com.br'), "
+                        "(2, 'B', NULL)"));
+    servicos().imprimeRelacaoClientes = nullptr;
+    servicos().EnviaEmail = nullptr;
     TfrmClientes *f = abre();
     EXPECT_FALSE(f->ui()->ToolBar1->btImprime->isEnabled());
     EXPECT_FALSE(f->ui()->RzShapeButton1->isEnabled());
     EXPECT_TRUE(f->ui()->ToolBar1->btPesquisa->isEnabled());
+    ASSERT_TRUE(f->parentWidget()->close());
+
+    QList<int> impressos;
+    QList<QStringList> mensagens;
+    servicos().imprimeRelacaoClientes = [&](db::Query &clientes) { impressos << clientes.recordCount(); };
+    servicos().EnviaEmail = [&](QWidget *, const QStringList &campos) {
+        mensagens << campos;
+        return 0;
+    };
+    f = abre();
+    ASSERT_TRUE(f->ui()->ToolBar1->btImprime->isEnabled());
+    clica(f->ui()->ToolBar1->btImprime);
+    EXPECT_EQ(impressos, QList<int>{2});
+    clica(f->ui()->RzShapeButton1);
+    clica(f->ui()->ToolBar1->btProximo);
+    clica(f->ui()->RzShapeButton1);   // an empty address goes as it is
+    EXPECT_EQ(mensagens, (QList<QStringList>{{"to=a@b.com.br"}, {"to="}}));
 }
 
 TEST_F(ClientesTest, ThePostalCodeServiceFillsTheAddressAndAnUnknownCityIsZero)
 {
     QStringList perguntados;
-    TfrmClientes::BuscaCEP = [&](const QString &cep) {
+    servicos().BuscaCEP = [&](const QString &cep) {
         perguntados << cep;
         if (cep == QStringLiteral("70000-000"))
             return EnderecoCEP{QStringLiteral("Eixo Monumental"), QStringLiteral("Zona Cívico-Administrativa"),
@@ -242,7 +258,16 @@ TEST_F(ClientesTest, SearchMovesToTheChosenClient)
         QTest::keyClick(p->ui()->DBGrid1, Qt::Key_Return);
     });
     clica(f->ui()->ToolBar1->btPesquisa);
-    EXPECT_EQ(principal->RetornoPesq, QStringLiteral("2"));
+    EXPECT_EQ(principal->RetornoPesq(), QStringLiteral("2"));
+    EXPECT_EQ(f->ui()->RzDBEdit12->text(), QStringLiteral("Beta SA"));
+
+    // Closed with its close box, the search moves nowhere.
+    testing_support::whenDialogShown<TfrmPesqCli>([](TfrmPesqCli *p) {
+        QTest::keyClicks(p->ui()->edFantasia, QStringLiteral("gam"));
+        p->close();
+    });
+    clica(f->ui()->ToolBar1->btPesquisa);
+    EXPECT_EQ(principal->RetornoPesq(), QString());
     EXPECT_EQ(f->ui()->RzDBEdit12->text(), QStringLiteral("Beta SA"));
 }
 

@@ -8,11 +8,13 @@
 
 #include <QTest>
 
+#include <functional>
+
 using namespace zeltra;
 
 namespace {
 
-TfrmPrincipal::ParametrosPesquisa cidades()
+ParametrosPesquisa cidades()
 {
     return {QStringLiteral("Pesquisa de Cidades"), QStringLiteral("Município"),
             QStringLiteral("M.Municipio_ID, (M.Nome || ' - ' || U.Sigla) AS Nome"),
@@ -187,23 +189,38 @@ TEST_F(PesqCliTest, TheMunicipalityListNarrowsToo)
     EXPECT_EQ(codigos(), (QStringList{"1", "2", "3"}));
 }
 
-TEST_F(PesqCliTest, ClosingWithoutAChoiceLeavesTheResultEmpty)
+TEST_F(PesqCliTest, TheChoiceComesBackAndEveryOtherWayOutGivesNothing)
 {
-    principal->RetornoPesq = QStringLiteral("99");
-    form = std::make_unique<TfrmPesqCli>();
-    EXPECT_EQ(principal->RetornoPesq, QString());
-    form->ui()->edCodigo->setText(QStringLiteral("3"));
-    form->DBGrid1DblClick();
-    EXPECT_EQ(principal->RetornoPesq, QStringLiteral("3"));
-
-    form = std::make_unique<TfrmPesqCli>();   // a later search closed with its close box
-    form->show();
-    form->close();
-    EXPECT_EQ(principal->RetornoPesq, QString());
-
-    form = std::make_unique<TfrmPesqCli>();
-    form->ui()->edCodigo->setText(QStringLiteral("42"));
-    form->DBGrid1DblClick();   // an empty list: nothing happens
-    EXPECT_EQ(principal->RetornoPesq, QString());
-    EXPECT_EQ(form->result(), 0);
+    using Saida = std::function<void(TfrmPesqCli *)>;
+    const auto escolheCodigo = [](const char *codigo) {
+        return [codigo](TfrmPesqCli *p) {
+            QTest::keyClicks(p->ui()->edCodigo, QLatin1String(codigo));
+            p->ui()->DBGrid1->setFocus();
+            QTest::keyClick(p->ui()->DBGrid1, Qt::Key_Return);
+        };
+    };
+    struct Caso { const char *como; Saida saida; std::optional<qint64> esperado; };
+    const Caso casos[] = {
+        {"Enter on a row", escolheCodigo("3"), 3},
+        {"close box after an earlier choice", [](TfrmPesqCli *p) { p->close(); }, std::nullopt},
+        {"double-click", [](TfrmPesqCli *p) {
+             QTest::keyClicks(p->ui()->edFantasia, QStringLiteral("joana"));
+             p->DBGrid1DblClick();
+         }, 2},
+        {"Fechar", [](TfrmPesqCli *p) { QTest::mouseClick(p->ui()->btFechar, Qt::LeftButton); }, std::nullopt},
+        {"Escape", [](TfrmPesqCli *p) { QTest::keyClick(p->ui()->edFantasia, Qt::Key_Escape); }, std::nullopt},
+        {"Enter on an empty list, then the close box", [escolheCodigo](TfrmPesqCli *p) {
+             escolheCodigo("42")(p);   // nothing happens: the window stays
+             EXPECT_TRUE(p->isVisible());
+             p->close();
+         }, std::nullopt},
+    };
+    form.reset();
+    for (const Caso &c : casos) {
+        testing_support::whenDialogShown<TfrmPesqCli>(c.saida);
+        EXPECT_EQ(pesquisaCliente(), c.esperado) << c.como;
+        EXPECT_EQ(principal->RetornoPesq(), c.esperado ? QString::number(*c.esperado) : QString()) << c.como;
+        EXPECT_EQ(principal->RetornoPesq2(), QString()) << c.como;
+        EXPECT_FALSE(frmPesqCli) << c.como;
+    }
 }

@@ -1,6 +1,7 @@
 #include "Programa.h"
 
 #include "Janelas.h"
+#include "Servicos.h"
 #include "ui_Principal.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ void Programa::SetUp()
 {
     QDir(pasta.path()).mkdir(QStringLiteral("Dados"));
     testing_support::copySuppliedDatabase(pasta.filePath(QStringLiteral("Dados")));
+    registraServicos();
     TDados::Ambiente ambiente;
     ambiente.executavel = pasta.filePath(QStringLiteral("zeltra"));
     ambiente.instalacao = InstallationSettings::load();
@@ -28,6 +30,7 @@ void Programa::TearDown()
 {
     principal.reset();
     dados.reset();
+    servicos() = Servicos();
 }
 
 int Programa::count(const QString &sql)

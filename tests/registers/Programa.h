@@ -12,8 +12,9 @@
 
 #include <memory>
 
-// The program started on a copy of the supplied database: the data module, the main window
-// with every window plugged in, the message service scripted.
+// The program started on a copy of the supplied database: the services and the data module,
+// the main window with every window plugged in, the message service scripted. A test may plug
+// services of its own; the table is emptied at the end.
 class Programa : public ::testing::Test {
 protected:
     void SetUp() override;

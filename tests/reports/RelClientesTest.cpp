@@ -171,12 +171,6 @@ protected:
     {
         report::setFontFolder(QStringLiteral(ZELTRA_FONTS_DIR));
         Programa::SetUp();
-        TfrmClientes::imprimeRelacao = documentos::imprimeRelacao;
-    }
-    void TearDown() override
-    {
-        TfrmClientes::imprimeRelacao = nullptr;
-        Programa::TearDown();
     }
 };
 

@@ -6,6 +6,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <functional>
+
 namespace zeltra {
 
 // The question before a deletion: "Confirma exclusão de " and the record's name, Yes and No with
@@ -36,6 +38,13 @@ public:
     void liga(db::Query *query, QWidget *painel);
     // Applies the enabling rules (run on every state change and after every move).
     void atualiza();
+
+    // The window's handlers of the buttons. Each runs guarded: an error it raises is shown in
+    // the standard error box and the window goes on. A handler left empty leaves its button alone.
+    struct Acoes {
+        std::function<void()> novo{}, altera{}, exclui{}, pesquisa{}, imprime{}, grava{}, cancela{}, fechar{};
+    };
+    void ligaAcoes(const Acoes &acoes);
 
     QToolButton *btNovo, *btAltera, *btExclui, *btPesquisa, *btImprime, *btGrava, *btCancela;
     QToolButton *btPrimeiro, *btUltimo, *btAnterior, *btProximo, *btFechar;

@@ -148,6 +148,19 @@ void BarraCadastro::liga(db::Query *query, QWidget *painel)
     atualiza();
 }
 
+void BarraCadastro::ligaAcoes(const Acoes &acoes)
+{
+    const std::pair<QToolButton *, const std::function<void()> &> ligacoes[] = {
+        {btNovo, acoes.novo},         {btAltera, acoes.altera},   {btExclui, acoes.exclui},
+        {btPesquisa, acoes.pesquisa}, {btImprime, acoes.imprime}, {btGrava, acoes.grava},
+        {btCancela, acoes.cancela},   {btFechar, acoes.fechar},
+    };
+    for (const auto &[botao, acao] : ligacoes) {
+        if (acao)
+            connect(botao, &QToolButton::clicked, this, [acao] { ui::guarded(acao); });
+    }
+}
+
 void BarraCadastro::atualiza()
 {
     if (!query_)

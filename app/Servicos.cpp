@@ -1,0 +1,11 @@
+#include "Servicos.h"
+
+namespace zeltra {
+
+Servicos &servicos()
+{
+    static Servicos tabela;
+    return tabela;
+}
+
+} // namespace zeltra
