@@ -1,4 +1,4 @@
-#include "../registers/Programa.h"
+#include "../../registers/Programa.h"
 
 #include "Impressos.h"
 #include "report/Fonts.h"

@@ -1,6 +1,6 @@
 #include "BaseTitulos.h"
 
-#include "../registers/Programa.h"
+#include "../../registers/Programa.h"
 
 #include "BarraCadastro.h"
 #include "Clientes.h"
