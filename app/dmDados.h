@@ -46,7 +46,7 @@ public:
     bool AtualizacoesPorVersao();
 
     QString ArquivoConf() const;
-    // CaminhoBanco followed by the file name.
+    // The database file in CaminhoBanco ("Dados.mdb", found whatever its letter case).
     QString ArquivoBanco() const;
 
     // The operations that replace or rewrite the database file run with the connection closed
@@ -85,6 +85,7 @@ public:
 
 private:
     bool localizaBanco();
+    void abreConexao();
     void pedeLocalizacao();
 
     Ambiente ambiente_;
