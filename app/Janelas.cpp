@@ -1,11 +1,14 @@
 #include "Janelas.h"
 
+#include "Atualizacao.h"
+#include "BuscaCEP.h"
 #include "Clientes.h"
 #include "Empresa.h"
 #include "ImprimeBoletos.h"
 #include "Impressos.h"
 #include "Pesquisa.h"
 #include "Principal.h"
+#include "Reinicio.h"
 #include "RelTitulos.h"
 #include "Servicos.h"
 #include "Titulos.h"
@@ -18,6 +21,8 @@ void registraServicos()
 {
     Servicos &s = servicos();
     s.Pesquisa = abrePesquisa;
+    s.BuscaCEP = [](const QString &cep) { return BuscaCEP(cep); };
+    s.ChecaAtualizacao = ChecaAtualizacao;
     s.imprimeRelacaoClientes = documentos::imprimeRelacao;
     s.imprimeTitulo = [](const ChaveTitulo &titulo, bool prestacaoDeServico) {
         documentos::imprimeTitulo(titulo.empresa, titulo.duplicata,
@@ -34,6 +39,11 @@ void registraJanelas(TfrmPrincipal &principal)
     principal.setComando(ui->Clientes1, [&principal] { principal.AbreTela(frmClientes, false); });
     principal.setComando(ui->Empresa1, [&principal] { principal.AbreTela(frmEmpresa, false); });
     principal.setComando(ui->Titulosemitidos1, [&principal] { principal.AbreTela(frmRelTitulos, false); });
+}
+
+void finalizaServicos()
+{
+    online::iniciaProgramaAgendado();
 }
 
 } // namespace zeltra

@@ -14,9 +14,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QProgressDialog>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QProgressDialog>
 #include <QStandardPaths>
 
 namespace zeltra {
