@@ -1,6 +1,8 @@
 #include "Janelas.h"
 
 #include "Clientes.h"
+#include "Copia.h"
+#include "Email.h"
 #include "Empresa.h"
 #include "Impressos.h"
 #include "Pesquisa.h"
@@ -15,6 +17,8 @@ void registraServicos()
 {
     Servicos &s = servicos();
     s.Pesquisa = abrePesquisa;
+    s.EnviaEmail = EnviaEmail;
+    s.abreBackup = [] { frmPrincipal->AbreTela(frmBackup, true); };
     s.imprimeRelacaoClientes = documentos::imprimeRelacao;
     s.imprimeTitulo = [](const ChaveTitulo &titulo, bool prestacaoDeServico) {
         documentos::imprimeTitulo(titulo.empresa, titulo.duplicata,
