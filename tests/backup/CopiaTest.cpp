@@ -9,6 +9,7 @@
 #include "IniFile.h"
 #include "Servicos.h"
 #include "db/Connection.h"
+#include "ui_Clientes.h"
 #include "ui_Copia.h"
 #include "ui_Principal.h"
 
@@ -103,7 +104,7 @@ protected:
 TEST_F(CopiaTest, BacksUpToAFolderInOneFileWithoutAskingForDisks)
 {
     const QString destino = pastaNova(QStringLiteral("pendrive"));
-    messages.pick(destino).answer(Answer::No);
+    messages.pick(destino).answer(Answer::Ok).answer(Answer::No);
     naJanela([](TfrmBackup *f) {
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Backup e Restauração"));
         EXPECT_EQ(f->property("topicoAjuda").toInt(), 35);
@@ -124,7 +125,9 @@ TEST_F(CopiaTest, BacksUpToAFolderInOneFileWithoutAskingForDisks)
     QTemporaryDir volta;
     backup::TBackupFile componente;
     ASSERT_TRUE(componente.Restaurar(QDir(destino).filePath(QStringLiteral("Duplicatas.bkp")), volta.path()));
-    EXPECT_EQ(readFile(volta.filePath(QStringLiteral("Dados.mdb"))), readFile(banco));
+    const QStringList restaurados = QDir(volta.path()).entryList(QDir::Files);
+    ASSERT_EQ(restaurados, QStringList{"dados.mdb"});
+    EXPECT_EQ(readFile(volta.filePath(restaurados.first())), readFile(banco));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Municipios")), 5571);   // open again
 }
 
@@ -134,7 +137,7 @@ TEST_F(CopiaTest, SplitsIntoDisketteVolumesRestoresThemAndSendsEveryOne)
     dados->Usuario = QStringLiteral("Loja da Ana");
     XdgEmailFalso ferramenta;
     const QString destino = pastaNova(QStringLiteral("disquetes"));
-    messages.pick(destino).answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Yes);
+    messages.pick(destino).answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Yes);
     naJanela([](TfrmBackup *f) {
         clica(f->ui()->cbVolumes);
         clica(f->ui()->btCopia);
@@ -154,7 +157,6 @@ TEST_F(CopiaTest, SplitsIntoDisketteVolumesRestoresThemAndSendsEveryOne)
               QStringLiteral("Backup de Duplicatas - Loja da Ana"));
 
     // The volumes restore, each asked for in turn.
-    const QByteArray copiado = readFile(banco);
     exec(QStringLiteral("DELETE FROM Empresa WHERE RazaoSocial = 'Loja'"));
     messages.shown.clear();
     messages.pick(destino).answer(Answer::Yes).answer(Answer::Ok).answer(Answer::Ok);
@@ -174,7 +176,6 @@ TEST_F(CopiaTest, SplitsIntoDisketteVolumesRestoresThemAndSendsEveryOne)
     EXPECT_EQ(messages.texts(), QStringList{disco(2)});
     EXPECT_TRUE(QDir(outro).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(ferramenta.chamadas().size(), 1);
-    Q_UNUSED(copiado);
 }
 
 TEST_F(CopiaTest, NoToOverwriteKeepsTheOldArchiveAndStillOffersToSendIt)
@@ -201,7 +202,8 @@ TEST_F(CopiaTest, EachBackupArchivesTheDatabaseAloneAndTheMessageNamesIt)
     dados->Usuario = QStringLiteral("Loja da Ana");
     const QString destino = pastaNova(QStringLiteral("pendrive"));
     const QString arquivo = destino + QStringLiteral("/Duplicatas.bkp");
-    messages.pick(destino).answer(Answer::Yes).pick(destino).answer(Answer::Yes).answer(Answer::No);
+    messages.pick(destino).answer(Answer::Ok).answer(Answer::Yes);      // the first backup, sent
+    messages.pick(destino).answer(Answer::Yes).answer(Answer::Ok).answer(Answer::No);   // overwritten
     naJanela([&](TfrmBackup *f) {
         clica(f->ui()->btCopia);
         clica(f->ui()->btCopia);
@@ -309,7 +311,6 @@ TEST_F(CopiaTest, CancelAtTheVolumePromptOfARestoreChangesNothing)
 {
     aumentaBanco();
     const QString origem = pastaNova(QStringLiteral("volumes"));
-    QDir(dados->CaminhoBanco).mkpath(QStringLiteral("copia"));
     QFile::copy(banco, origem + QStringLiteral("/Dados.mdb"));
     arquiva(origem, origem + QStringLiteral("/Dados.mdb"), 1450000);
     exec(QStringLiteral("DELETE FROM Empresa WHERE RazaoSocial = 'Loja'"));
@@ -361,7 +362,7 @@ TEST_F(CopiaTest, ADatabaseInUseByAnotherProgramIsNeitherCopiedNorReplaced)
     db::Connection outroPrograma;
     testing_support::openDatabase(outroPrograma, banco);
     const QByteArray antes = readFile(banco);
-    messages.pick(destino).pick(origem).answer(Answer::Yes);
+    messages.pick(destino).pick(origem).answer(Answer::Ok).answer(Answer::Yes);
     naJanela([](TfrmBackup *f) {
         clica(f->ui()->btCopia);
         clica(f->ui()->btRestaura);
@@ -384,7 +385,8 @@ TEST_F(CopiaTest, TheChecksBeforeAnyWork)
         .pick(QString())
         .pick(naoExiste)              // a folder that cannot be read
         .pick(semBackup)              // no archive
-        .pick(origem).answer(Answer::No);   // No to the question
+        .pick(origem);
+    messages.answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok).answer(Answer::No);   // No to the question
     naJanela([](TfrmBackup *f) {
         clica(f->ui()->btCopia);
         clica(f->ui()->btCopia);
