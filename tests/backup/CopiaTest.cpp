@@ -18,6 +18,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <csignal>
+#include <cstdlib>
 #include <stdexcept>
 
 using namespace zeltra;
@@ -352,6 +354,42 @@ TEST_F(CopiaTest, AnInterruptionAtAnyStepOfTheRestoreChangesNothing)
     EXPECT_EQ(messages.texts(), (QStringList{kPerguntaRestaura, kSucessoRestaura}));
     EXPECT_TRUE(sobras().isEmpty());
     EXPECT_NE(readFile(banco), antes);
+}
+
+// The program killed at each step of a restore: the database is whole as it was, and the
+// temporary folder it leaves goes at the next restore.
+TEST_F(CopiaTest, AKillAtAnyStepOfTheRestoreLeavesTheDatabaseWhole)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const QString origem = pastaNova(QStringLiteral("antiga"));
+    createOlderFile(origem, Age::Stamped3820, {.companies = 1});
+    arquiva(origem, origem + QStringLiteral("/Dados.mdb"));
+    const QByteArray antes = readFile(banco);
+    dados->fechaBanco();   // as the main window does before the backup window opens
+    for (EtapaRestauracao morte : {EtapaRestauracao::Restauracao, EtapaRestauracao::Verificacao, EtapaRestauracao::Substituicao}) {
+        SCOPED_TRACE(static_cast<int>(morte));
+        EXPECT_EXIT(
+            {
+                backup::TBackupFile componente;
+                backup::restauraBanco(
+                    componente, origem + QStringLiteral("/Duplicatas.bkp"), dados->CaminhoBanco,
+                    [this](const QString &arquivo) { return dados->preparaRestaurado(arquivo); },
+                    [morte](EtapaRestauracao etapa) {
+                        if (etapa == morte)
+                            ::raise(SIGKILL);
+                    });
+                std::exit(0);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        EXPECT_EQ(readFile(banco), antes);
+        EXPECT_EQ(sobras().size(), 1);
+    }
+    dados->reabreBanco();
+    messages.pick(origem).answer(Answer::Yes);
+    restaura();
+    EXPECT_EQ(messages.texts(), (QStringList{kPerguntaRestaura, kSucessoRestaura}));
+    EXPECT_TRUE(sobras().isEmpty());
+    EXPECT_EQ(dados->VersaoBanco, 4430);
 }
 
 TEST_F(CopiaTest, ADatabaseInUseByAnotherProgramIsNeitherCopiedNorReplaced)
