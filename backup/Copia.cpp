@@ -169,19 +169,26 @@ void TfrmBackup::guardaPasta(const QString &pasta) const
     IniFile(Dados->ArquivoConf()).writeString(kSecao, kChavePasta, pasta);
 }
 
+// The folder the user picks, starting in the last one; empty when he cancels or the folder
+// cannot serve (a removable disk taken out, say: he hears the beep and is told to insert it).
+QString TfrmBackup::escolhePasta(const QString &titulo, bool (*serve)(const QString &), const QString &aviso) const
+{
+    const QString pasta = ui::messages().chooseFolder(titulo, ultimaPasta());
+    if (pasta.isEmpty() || serve(pasta))
+        return pasta;
+    QApplication::beep();
+    mostra(QStringLiteral("Atenção"), aviso, Icon::Information);
+    return {};
+}
+
 void TfrmBackup::btCopiaClick()
 {
     if (ocupado_)
         return;
-    const QString pasta = ui::messages().chooseFolder(QStringLiteral("Selecione a pasta será feito o Backup"), ultimaPasta());
+    const QString pasta = escolhePasta(QStringLiteral("Selecione a pasta será feito o Backup"), pastaGravavel,
+                                       QStringLiteral("Insira um disquete no drive e \n pressione Copia novamente"));
     if (pasta.isEmpty())
         return;
-    if (!pastaGravavel(pasta)) {
-        QApplication::beep();
-        mostra(QStringLiteral("Atenção"), QStringLiteral("Insira um disquete no drive e \n pressione Copia novamente"),
-               Icon::Information);
-        return;
-    }
     guardaPasta(pasta);
     Backup.MaxSize = ui_->cbVolumes->isChecked() ? kTamanhoDisquete : 0;
     const QString alvo = QDir(pasta).filePath(kArquivoBackup);
@@ -251,15 +258,10 @@ void TfrmBackup::btRestauraClick()
 {
     if (ocupado_)
         return;
-    const QString pasta = ui::messages().chooseFolder(QStringLiteral("Onde está o Backup a ser restaurado"), ultimaPasta());
+    const QString pasta = escolhePasta(QStringLiteral("Onde está o Backup a ser restaurado"), pastaLegivel,
+                                       QStringLiteral("Insira um disquete no drive e \npressione Restaura novamente"));
     if (pasta.isEmpty())
         return;
-    if (!pastaLegivel(pasta)) {
-        QApplication::beep();
-        mostra(QStringLiteral("Atenção"), QStringLiteral("Insira um disquete no drive e \npressione Restaura novamente"),
-               Icon::Information);
-        return;
-    }
     const QString arquivo = QDir(pasta).filePath(kArquivoBackup);
     if (!QFileInfo(arquivo).isFile()) {
         mostra(QStringLiteral("Erro"), QStringLiteral("Arquivo não encontrado\nInsira o disco correto"), Icon::Error);

@@ -51,6 +51,7 @@ private:
     // False when the command must stop there.
     bool copia(const QString &alvo);
     void mostraResultado(const backup::Restauracao &restauracao);
+    QString escolhePasta(const QString &titulo, bool (*serve)(const QString &), const QString &aviso) const;
     QString ultimaPasta() const;
     void guardaPasta(const QString &pasta) const;
 
