@@ -1,5 +1,7 @@
 #include "Janelas.h"
 
+#include "Atualizacao.h"
+#include "BuscaCEP.h"
 #include "Clientes.h"
 #include "Copia.h"
 #include "Email.h"
@@ -7,6 +9,7 @@
 #include "Impressos.h"
 #include "Pesquisa.h"
 #include "Principal.h"
+#include "Reinicio.h"
 #include "Servicos.h"
 #include "Titulos.h"
 #include "ui_Principal.h"
@@ -17,6 +20,8 @@ void registraServicos()
 {
     Servicos &s = servicos();
     s.Pesquisa = abrePesquisa;
+    s.BuscaCEP = [](const QString &cep) { return BuscaCEP(cep); };
+    s.ChecaAtualizacao = ChecaAtualizacao;
     s.EnviaEmail = EnviaEmail;
     s.abreBackup = [] { frmPrincipal->AbreTela(frmBackup, true); };
     s.imprimeRelacaoClientes = documentos::imprimeRelacao;
@@ -31,6 +36,11 @@ void registraJanelas(TfrmPrincipal &principal)
     auto *ui = principal.ui();
     principal.setComando(ui->Clientes1, [&principal] { principal.AbreTela(frmClientes, false); });
     principal.setComando(ui->Empresa1, [&principal] { principal.AbreTela(frmEmpresa, false); });
+}
+
+void finalizaServicos()
+{
+    online::iniciaProgramaAgendado();
 }
 
 } // namespace zeltra
