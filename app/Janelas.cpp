@@ -6,12 +6,15 @@
 #include "Copia.h"
 #include "Email.h"
 #include "Empresa.h"
+#include "ImprimeBoletos.h"
 #include "Impressos.h"
 #include "Pesquisa.h"
 #include "Principal.h"
 #include "Reinicio.h"
+#include "RelTitulos.h"
 #include "Servicos.h"
 #include "Titulos.h"
+#include "dmDados.h"
 #include "ui_Principal.h"
 
 namespace zeltra {
@@ -29,6 +32,9 @@ void registraServicos()
         documentos::imprimeTitulo(titulo.empresa, titulo.duplicata,
                                   prestacaoDeServico ? documentos::Natureza::Servico : documentos::Natureza::Venda);
     };
+    documentos::imprimeBoletos = [](qint64 empresa, qint64 duplicata) {
+        ImprimeBoletos(Dados->Conexao, Dados->ArquivoConf(), {empresa, duplicata}, documentos::agora().date());
+    };
 }
 
 void registraJanelas(TfrmPrincipal &principal)
@@ -36,6 +42,7 @@ void registraJanelas(TfrmPrincipal &principal)
     auto *ui = principal.ui();
     principal.setComando(ui->Clientes1, [&principal] { principal.AbreTela(frmClientes, false); });
     principal.setComando(ui->Empresa1, [&principal] { principal.AbreTela(frmEmpresa, false); });
+    principal.setComando(ui->Titulosemitidos1, [&principal] { principal.AbreTela(frmRelTitulos, false); });
 }
 
 void finalizaServicos()
