@@ -46,16 +46,21 @@ public:
     bool AtualizacoesPorVersao();
 
     QString ArquivoConf() const;
-    // CaminhoBanco followed by the file name.
+    // The database file in CaminhoBanco ("Dados.mdb", found whatever its letter case).
     QString ArquivoBanco() const;
 
     // The operations that replace or rewrite the database file run with the connection closed
     // (the shared queries close with it); they go through these, so that the database password
     // never leaves the data module.
     void fechaBanco();
-    // After a backup or restore: opens the connection again and brings a restored older file
-    // up to date at once. Raises the error of a failing step.
+    // After a backup or restore: opens the connection again, brings a restored older file
+    // up to date at once and reads its version again. Raises the error of a failing step.
     void reabreBanco();
+    // A restored file, before it takes the place of the database: opens it with the
+    // installation's password and brings it up to date through both upgrade stages. True
+    // when it is a sound database of this program (its integrity checked, the program's
+    // tables in it) and now current; it is closed again either way.
+    bool preparaRestaurado(const QString &arquivo);
     // Compacts and repairs the file, closing the connection first; true when it worked. The
     // connection stays closed: the next database operation opens it again.
     bool reparaBanco();
@@ -79,9 +84,13 @@ public:
 
     // The installation's settings, without the database password.
     InstallationSettings instalacao() const;
+    // The program's file (an update replaces the files of its folder), and today's date.
+    QString executavel() const { return ambiente_.executavel; }
+    QDate hoje() const { return ambiente_.hoje(); }
 
 private:
     bool localizaBanco();
+    void abreConexao();
     void pedeLocalizacao();
 
     Ambiente ambiente_;
