@@ -248,10 +248,10 @@ TEST_F(StartupTest, ADatabaseThatCannotBeUsedIsExplainedInPortuguese)
         c.prepare();
         const qint64 size = QFileInfo(banco).size();
         messages.shown.clear();
+        messages.expect(c.message);
         auto dados = start();
         ASSERT_EQ(messages.shown.size(), 1);
         EXPECT_EQ(messages.last().caption, QStringLiteral("Erro"));
-        EXPECT_EQ(messages.last().text, c.message);
         EXPECT_FALSE(dados->Conexao.isOpen());
         EXPECT_EQ(QFileInfo(banco).size(), size);   // nothing written into it
     }

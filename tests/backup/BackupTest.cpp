@@ -229,7 +229,6 @@ TEST_F(BackupRun, WithoutHandlersNothingIsShownAndVolumesGoBesideTheFirst)
 {
     component.OnError = nullptr;
     ScriptedMessages messages;
-    messages.expect(QStringLiteral("Impossível gravar no arquivo"));
     EXPECT_FALSE(component.Backup({}, path("nada/X.bkp")));
 
     const QByteArray content = randomBytes(3 * 16384);

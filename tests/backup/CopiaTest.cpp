@@ -106,7 +106,7 @@ protected:
 TEST_F(CopiaTest, BacksUpToAFolderInOneFileWithoutAskingForDisks)
 {
     const QString destino = pastaNova(QStringLiteral("pendrive"));
-    messages.pick(destino).answer(Answer::Ok).answer(Answer::No);
+    messages.pick(destino).answer(Answer::No);
     naJanela([](TfrmBackup *f) {
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Backup e Restauração"));
         EXPECT_EQ(f->property("topicoAjuda").toInt(), 35);
@@ -139,7 +139,7 @@ TEST_F(CopiaTest, SplitsIntoDisketteVolumesRestoresThemAndSendsEveryOne)
     dados->Usuario = QStringLiteral("Loja da Ana");
     XdgEmailFalso ferramenta;
     const QString destino = pastaNova(QStringLiteral("disquetes"));
-    messages.pick(destino).answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Yes);
+    messages.pick(destino).answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Yes);
     naJanela([](TfrmBackup *f) {
         clica(f->ui()->cbVolumes);
         clica(f->ui()->btCopia);
@@ -204,8 +204,8 @@ TEST_F(CopiaTest, EachBackupArchivesTheDatabaseAloneAndTheMessageNamesIt)
     dados->Usuario = QStringLiteral("Loja da Ana");
     const QString destino = pastaNova(QStringLiteral("pendrive"));
     const QString arquivo = destino + QStringLiteral("/Duplicatas.bkp");
-    messages.pick(destino).answer(Answer::Ok).answer(Answer::Yes);      // the first backup, sent
-    messages.pick(destino).answer(Answer::Yes).answer(Answer::Ok).answer(Answer::No);   // overwritten
+    messages.pick(destino).answer(Answer::Yes);                    // the first backup, sent
+    messages.pick(destino).answer(Answer::Yes).answer(Answer::No);   // overwritten
     naJanela([&](TfrmBackup *f) {
         clica(f->ui()->btCopia);
         clica(f->ui()->btCopia);
@@ -400,7 +400,7 @@ TEST_F(CopiaTest, ADatabaseInUseByAnotherProgramIsNeitherCopiedNorReplaced)
     db::Connection outroPrograma;
     testing_support::openDatabase(outroPrograma, banco);
     const QByteArray antes = readFile(banco);
-    messages.pick(destino).pick(origem).answer(Answer::Ok).answer(Answer::Yes);
+    messages.pick(destino).pick(origem).answer(Answer::Yes);
     naJanela([](TfrmBackup *f) {
         clica(f->ui()->btCopia);
         clica(f->ui()->btRestaura);
@@ -424,7 +424,7 @@ TEST_F(CopiaTest, TheChecksBeforeAnyWork)
         .pick(naoExiste)              // a folder that cannot be read
         .pick(semBackup)              // no archive
         .pick(origem);
-    messages.answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok).answer(Answer::No);   // No to the question
+    messages.answer(Answer::No);   // No to the question
     naJanela([](TfrmBackup *f) {
         clica(f->ui()->btCopia);
         clica(f->ui()->btCopia);

@@ -211,6 +211,7 @@ TEST_F(AtualizacaoTest, TheVersionFileIsReadInMemoryAndTheOpenVersionQueryRefres
     grava(atual.filePath(QStringLiteral("versao.txt")), "um arquivo do usuário");
     principal.responde("/pub/zlt/versao.txt", "4.4.3.0");
     qrVersao.open();
+    messages.expect(QStringLiteral("A sua versão do ZLT está atualizada!"));
     VerificaVersao(parametros(true));
     QDir::setCurrent(anterior);
     EXPECT_EQ(QDir(atual.path()).entryList(QDir::Files), QStringList{QStringLiteral("versao.txt")});

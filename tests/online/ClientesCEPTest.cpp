@@ -149,9 +149,11 @@ TEST_F(ClientesCEPPeloProxyTest, TheLookupGoesThroughTheProxy)
     passaPeloCEP(f, QStringLiteral("01310100"));
     EXPECT_EQ(campo(f, "Endereco"), QStringLiteral("Avenida Paulista"));
     ASSERT_EQ(pedidos(), 1);
-    // Start-up's update check went through the proxy too.
+    // Start-up's update check went through the proxy too (the server has no version to give).
     for (const ServidorFalso::Pedido &p : servidor.pedidos)
         EXPECT_TRUE(p.viaProxy) << p.alvo.constData();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("O sistema não conseguiu checar novas versões! Tente novamente "
+                                                           "mais tarde ou verifique as configurações do Proxy!")});
     EXPECT_TRUE(servidor.pedidosDe("/site/webservice.php/ws/cep").first().alvo.startsWith(
         "http://cep.invalid/site/webservice.php/ws/cep?"));
 }

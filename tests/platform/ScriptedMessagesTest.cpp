@@ -1,20 +1,48 @@
-// The scripted message service lets nothing show unannounced, so that a test that never looks at
+// The scripted message service lets nothing show unnoticed, so that a test that never looks at
 // what was shown cannot pass with an error on screen.
 #include "ScriptedMessages.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace zeltra;
 
-TEST(ScriptedMessagesTest, AMessageTheTestDidNotAnnounceFailsIt)
+TEST(ScriptedMessagesTest, AMessageTheTestNeitherAnnouncedNorLookedAtFailsIt)
 {
     EXPECT_NONFATAL_FAILURE(
         {
             ScriptedMessages messages;
             ui::showError(QStringLiteral("no such table: Duplicatas"));
         },
-        "unexpected message: Erro: no such table: Duplicatas");
+        "neither announced nor looked at: Erro: no such table: Duplicatas");
+    // Looked at before another shows: only the later one fails.
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedMessages messages;
+            ui::inform(QStringLiteral("Aviso"), QStringLiteral("Um"));
+            EXPECT_EQ(messages.shown.size(), 1);
+            ui::inform(QStringLiteral("Aviso"), QStringLiteral("Dois"));
+        },
+        "neither announced nor looked at: Aviso: Dois");
+}
+
+// Reading what was shown, any way, is looking at it.
+TEST(ScriptedMessagesTest, AMessageLookedAtAfterwardsPasses)
+{
+    using Olha = std::function<void(ScriptedMessages &)>;
+    const Olha formas[] = {
+        [](ScriptedMessages &m) { EXPECT_EQ(m.texts(), QStringList{QStringLiteral("Um")}); },
+        [](ScriptedMessages &m) { EXPECT_EQ(m.last().text, QStringLiteral("Um")); },
+        [](ScriptedMessages &m) { EXPECT_EQ(m.shown[0].caption, QStringLiteral("Aviso")); },
+        [](ScriptedMessages &m) { EXPECT_FALSE(m.shown.isEmpty()); },
+    };
+    for (const Olha &olha : formas) {
+        ScriptedMessages messages;
+        ui::inform(QStringLiteral("Aviso"), QStringLiteral("Um"));
+        olha(messages);
+    }
 }
 
 TEST(ScriptedMessagesTest, AnotherMessageThanTheOneAnnouncedFailsIt)

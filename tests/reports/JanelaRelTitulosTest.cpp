@@ -58,6 +58,7 @@ protected:
             return {QStringLiteral("(nada exportado)")};
         QStringList linhas = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         linhas.removeFirst();
+        EXPECT_EQ(messages.last().text, QStringLiteral("%1 parcelas exportadas para \"%2\".").arg(linhas.size()).arg(arquivo));
         return linhas;
     }
 

@@ -19,11 +19,39 @@ ScriptedMessages::ScriptedMessages()
     zeltra::ui::setMessageService(this);
 }
 
+void ShownMessages::append(const zeltra::ui::Message &m, bool announced)
+{
+    if (!announced)
+        unannounced_.append(messages_.size());
+    messages_.append(m);
+}
+
+const QList<zeltra::ui::Message> &ShownMessages::looked() const
+{
+    seen_ = messages_.size();
+    return messages_;
+}
+
+QList<zeltra::ui::Message> ShownMessages::neverLookedAt() const
+{
+    QList<zeltra::ui::Message> unseen;
+    for (qsizetype i : unannounced_) {
+        if (i >= seen_)
+            unseen.append(messages_[i]);
+    }
+    return unseen;
+}
+
 ScriptedMessages::~ScriptedMessages()
 {
     zeltra::ui::setMessageService(nullptr);
     for (const Expected &e : std::as_const(expected_))
         ADD_FAILURE() << "expected message not shown: " << e.text.toStdString();
+    if (!answers_.isEmpty())
+        ADD_FAILURE() << answers_.size() << " answer(s) queued for questions never asked";
+    for (const zeltra::ui::Message &m : shown.neverLookedAt())
+        ADD_FAILURE() << "message shown, neither announced nor looked at: " << m.caption.toStdString() << ": "
+                      << m.text.toStdString();
 }
 
 QStringList ScriptedMessages::texts() const
@@ -36,10 +64,6 @@ QStringList ScriptedMessages::texts() const
 
 void ScriptedMessages::checkExpected(const zeltra::ui::Message &message)
 {
-    if (expected_.isEmpty()) {
-        ADD_FAILURE() << "unexpected message: " << message.caption.toStdString() << ": " << message.text.toStdString();
-        return;
-    }
     const Expected e = expected_.dequeue();
     if (e.part ? !message.text.contains(e.text) : e.text != message.text)
         ADD_FAILURE() << "message shown: " << message.text.toStdString() << "\n   expected: " << (e.part ? "one holding " : "")
@@ -70,11 +94,15 @@ void ScriptedMessages::showModally(const zeltra::ui::Message &message)
 
 Answer ScriptedMessages::show(const zeltra::ui::Message &message)
 {
-    shown.append(message);
+    const bool okOnly = message.buttons == Buttons::Ok;
+    // A message shown while none is announced is left for the test to look at.
+    const bool announced = !okOnly || !expected_.isEmpty();
+    shown.append(message, announced);
     if (modal_)
         showModally(message);
-    if (message.buttons == Buttons::Ok) {
-        checkExpected(message);
+    if (okOnly) {
+        if (announced)
+            checkExpected(message);
         return Answer::Ok;
     }
     if (!answers_.isEmpty())

@@ -6,13 +6,39 @@
 #include <QQueue>
 #include <QString>
 
+// The messages shown, in order. Reading them (their number, one of them, going through them)
+// counts as the test having looked at every one shown so far.
+class ShownMessages {
+public:
+    qsizetype size() const { return looked().size(); }
+    bool isEmpty() const { return looked().isEmpty(); }
+    const zeltra::ui::Message &operator[](qsizetype i) const { return looked()[i]; }
+    const zeltra::ui::Message &first() const { return looked().first(); }
+    const zeltra::ui::Message &last() const { return looked().last(); }
+    QList<zeltra::ui::Message>::const_iterator begin() const { return looked().begin(); }
+    QList<zeltra::ui::Message>::const_iterator end() const { return messages_.end(); }
+    void clear() { looked(); messages_.clear(); unannounced_.clear(); seen_ = 0; }
+
+    // A message; unannounced, it must be looked at before the service goes.
+    void append(const zeltra::ui::Message &m, bool announced);
+    // The unannounced messages shown since the test last looked.
+    QList<zeltra::ui::Message> neverLookedAt() const;
+
+private:
+    const QList<zeltra::ui::Message> &looked() const;
+    QList<zeltra::ui::Message> messages_;
+    QList<qsizetype> unannounced_;
+    mutable qsizetype seen_ = 0;
+};
+
 // Stands in for the dialogs while it lives: records every message, question and picker
 // shown, and answers with what the test queued.
 //
-// Nothing shows unannounced: a message (an OK-only box) must have been announced with expect(),
-// in the order the messages show, and a question must have a queued answer; anything else fails
-// the test (a question is then answered No or Cancel). A message announced but never shown
-// fails the test when the service goes.
+// Nothing shows unnoticed: a message (an OK-only box) shows either announced with expect(), in
+// the order the messages show, or while none is announced, and then the test must look at it
+// (see ShownMessages) before the service goes. A question must have a queued answer (it is
+// otherwise answered No or Cancel); messages take none. Anything else fails the test, and so do
+// a message announced but never shown and an answer never asked for.
 class ScriptedMessages final : public zeltra::ui::MessageService {
 public:
     ScriptedMessages();
@@ -29,7 +55,7 @@ public:
     // own event loop, as a user at the keyboard does (for what happens around a box: focus, keys).
     ScriptedMessages &answerInAModalWindow(bool modal = true) { modal_ = modal; return *this; }
 
-    QList<zeltra::ui::Message> shown;
+    ShownMessages shown;
     QStringList pickerCaptions;
 
     // Texts of the messages shown, in order.

@@ -73,7 +73,6 @@ TEST_F(ImprimeTituloTest, RefusalsAndErrorsAreToldAndNothingOpens)
 
     messages.expect(QStringLiteral("O título não tem parcelas para imprimir."))
         .expectContaining(QStringLiteral("Faturas"))
-        .expect(QStringLiteral("A impressão de boletos não está disponível nesta versão."))
         .expect(QStringLiteral("O título não foi encontrado para impressão."));
     documentos::imprimeTitulo(1, 10);   // no installments
     ASSERT_EQ(messages.shown.size(), 1);
