@@ -73,7 +73,7 @@ bool Teclas::teclaNaListaAberta(QComboBox *lista, const QKeyEvent *tecla)
         if (!r.esquerda)
             return false;
         fecha();
-        focaAnterior(lista);
+        voltaPelaEsquerda(lista, r);
         return true;
     case Qt::Key_Tab:
         fecha();
@@ -106,6 +106,22 @@ Teclas &Teclas::voltaCom(QWidget *campo, bool setaParaCima, bool setaParaEsquerd
     r.cima = setaParaCima;
     r.esquerda = setaParaEsquerda;
     return *this;
+}
+
+Teclas &Teclas::esquerdaVaiPara(QWidget *campo, QWidget *destino)
+{
+    Regras &r = regras(campo);
+    r.esquerda = true;
+    r.destinoEsquerda = destino;
+    return *this;
+}
+
+void Teclas::voltaPelaEsquerda(QWidget *campo, const Regras &r)
+{
+    if (r.destinoEsquerda)
+        r.destinoEsquerda->setFocus(Qt::BacktabFocusReason);
+    else
+        focaAnterior(campo);
 }
 
 Teclas &Teclas::f2(QWidget *campo, std::function<void()> pesquisa)
@@ -150,7 +166,7 @@ bool Teclas::eventFilter(QObject *watched, QEvent *event)
         return false;
     case Qt::Key_Left:
         if (r.esquerda && semModificador) {
-            focaAnterior(campo);
+            voltaPelaEsquerda(campo, r);
             return qobject_cast<QComboBox *>(campo) != nullptr;
         }
         return false;
