@@ -23,10 +23,21 @@ bool listaAberta(const QObject *campo)
 
 } // namespace
 
+namespace {
+
+// The inner parts of a control (the text of a spin box) hand their focus to it: they are not a
+// next or previous field.
+bool outroCampo(const QWidget *atual, const QWidget *w)
+{
+    return podeReceberFoco(w) && w->window() == atual->window() && !w->focusProxy() && !atual->isAncestorOf(w);
+}
+
+} // namespace
+
 void focaProximo(QWidget *atual)
 {
     for (QWidget *w = atual->nextInFocusChain(); w && w != atual; w = w->nextInFocusChain()) {
-        if (podeReceberFoco(w) && w->window() == atual->window()) {
+        if (outroCampo(atual, w)) {
             w->setFocus(Qt::TabFocusReason);
             return;
         }
@@ -36,7 +47,7 @@ void focaProximo(QWidget *atual)
 void focaAnterior(QWidget *atual)
 {
     for (QWidget *w = atual->previousInFocusChain(); w && w != atual; w = w->previousInFocusChain()) {
-        if (podeReceberFoco(w) && w->window() == atual->window()) {
+        if (outroCampo(atual, w)) {
             w->setFocus(Qt::BacktabFocusReason);
             return;
         }
