@@ -1,6 +1,8 @@
 #include "Janelas.h"
 
+#include "CadTitulos.h"
 #include "Clientes.h"
+#include "Config.h"
 #include "Empresa.h"
 #include "Impressos.h"
 #include "Pesquisa.h"
@@ -27,6 +29,8 @@ void registraJanelas(TfrmPrincipal &principal)
     auto *ui = principal.ui();
     principal.setComando(ui->Clientes1, [&principal] { principal.AbreTela(frmClientes, false); });
     principal.setComando(ui->Empresa1, [&principal] { principal.AbreTela(frmEmpresa, false); });
+    principal.setComando(ui->LancamentodeTitulos1, [&principal] { principal.AbreTela(frmCadTitulos, false); });
+    principal.setComando(ui->Configuracoes1, [&principal] { principal.AbreTela(formConfig, true); });
 }
 
 } // namespace zeltra
