@@ -355,3 +355,96 @@ TEST_F(Titulos, PrintGoesToTheServiceWithTheChoiceOfSaleOrService)
     EXPECT_FALSE(f->ui()->ToolBar1->btImprime->isEnabled());
     EXPECT_EQ(f->ui()->ToolBar1->btImprime->text(), QStringLiteral("Im&primir"));
 }
+
+// The type decides the second row: guarantors for a promissory note, place of payment and
+// discount for a duplicata, only the notes for a boleto; the place follows the drawee.
+TEST_F(Titulos, TypeSwitchesClearAndRestoreThePlaceOfPayment)
+{
+    titulo(1, 1, 0, 2);
+    exec(QStringLiteral("UPDATE Duplicatas SET PracaPgto_ID = %1").arg(municipioSantos));
+    TfrmCadTitulos *f = abre();
+    auto *u = f->ui();
+    EXPECT_TRUE(u->lcbPracaPgto->isVisible());
+    EXPECT_FALSE(u->lcbAvalista->isVisible());
+    EXPECT_EQ(u->lcbPracaPgto->currentText(), QStringLiteral("Santos - SP"));
+    EXPECT_EQ(f->qrDuplicatas.field(QStringLiteral("lkMunicipio")).asString(), QStringLiteral("Santos - SP"));
+
+    clica(u->ToolBar1->btAltera);
+    clica(u->rbPromissoria);
+    EXPECT_TRUE(f->qrDuplicatas.field(QStringLiteral("PracaPgto_ID")).isNull());
+    EXPECT_TRUE(u->lcbAvalista->isVisible());
+    EXPECT_TRUE(u->lcbAvalista2->isVisible());
+    EXPECT_FALSE(u->lcbPracaPgto->isVisible());
+    EXPECT_FALSE(u->txtDescontode->isVisible());
+    // Enter in the issue date goes to the first field the type shows on the second row.
+    u->dtEmissao->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(u->dtEmissao, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), u->lcbAvalista);
+    escolheNaLista(u->lcbAvalista, QStringLiteral("Ca"));
+    QTest::keyClick(u->lcbAvalista, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), u->lcbAvalista2);
+    ASSERT_TRUE(QTest::qWaitFor([u] { return u->lcbAvalista2->view()->isVisible(); }));
+    QTest::keyClick(u->lcbAvalista2->view(), Qt::Key_Left);   // back, also from the dropped list
+    EXPECT_EQ(QApplication::focusWidget(), u->lcbAvalista);
+    ASSERT_TRUE(QTest::qWaitFor([u] { return u->lcbAvalista->view()->isVisible(); }));
+    QTest::keyClick(u->lcbAvalista->view(), Qt::Key_Escape);
+    QTest::keyClick(u->lcbAvalista, Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), u->lcbCliente);
+    ASSERT_TRUE(QTest::qWaitFor([u] { return u->lcbCliente->view()->isVisible(); }));
+    QTest::keyClick(u->lcbCliente->view(), Qt::Key_Escape);
+    QTest::keyClick(u->lcbCliente, Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), u->txtFatura);
+
+    clica(u->rbBoleto);
+    EXPECT_FALSE(u->lcbAvalista->isVisible());
+    EXPECT_FALSE(u->lcbPracaPgto->isVisible());
+    u->dtEmissao->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(u->dtEmissao, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), u->RzDBMemo1);
+
+    clica(u->rbDuplicata);
+    EXPECT_EQ(f->qrDuplicatas.field(QStringLiteral("PracaPgto_ID")).asInteger(), municipioSantos);
+    EXPECT_TRUE(u->lcbPracaPgto->isVisible());
+
+    // Entering the type group selects "Duplicata", whatever was selected.
+    clica(u->rbPromissoria);
+    u->lcbCliente->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    u->txtFatura->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(u->txtFatura, Qt::Key_Tab);
+    EXPECT_TRUE(u->rbDuplicata->isChecked());
+    EXPECT_EQ(f->qrDuplicatas.field(QStringLiteral("Tipo")).asInteger(), 0);
+    clica(u->rbPromissoria);
+    escolheNaLista(u->lcbCliente, QStringLiteral("An"));
+    clica(u->ToolBar1->btGrava);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dados->Conexao.scalar(QStringLiteral("SELECT Tipo || '/' || Cliente_ID || '/' || Avalista_ID || '/' || "
+                                                   "IFNULL(PracaPgto_ID, 'nula') FROM Duplicatas"))
+                  .toString(),
+              QStringLiteral("1/1/3/nula"));
+}
+
+// The installment grid leaves room for the invoices below it for a duplicata and covers them
+// for a promissory note; a boleto keeps the height of the title shown before.
+TEST_F(Titulos, TheGridHeightFollowsTheType)
+{
+    titulo(1, 1, 0);
+    titulo(1, 2, 2);
+    titulo(1, 3, 1);
+    titulo(1, 4, 2);
+    TfrmCadTitulos *f = abre();
+    auto *u = f->ui();
+    const auto altura = [u] { return u->DBGrid1->height(); };
+    EXPECT_EQ(altura(), 95);   // a boleto first: the height the form was drawn with
+    clica(u->ToolBar1->btAnterior);
+    EXPECT_EQ(altura(), 225);
+    EXPECT_FALSE(u->gbFaturas->isVisible());
+    clica(u->ToolBar1->btAnterior);
+    EXPECT_EQ(altura(), 225);
+    clica(u->ToolBar1->btAnterior);
+    EXPECT_EQ(altura(), 95);
+    EXPECT_TRUE(u->gbFaturas->isVisible());
+    clica(u->ToolBar1->btProximo);
+    EXPECT_EQ(altura(), 95);
+    EXPECT_TRUE(u->gbFaturas->isVisible());
+}

@@ -5,6 +5,7 @@
 #include "CadTitulos.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QTest>
 
@@ -18,6 +19,12 @@ protected:
     // The register closed and gone.
     static bool fechado();
     static void clica(QAbstractButton *botao) { QTest::mouseClick(botao, Qt::LeftButton); }
+    // A dialog just shown becomes the active window, with its first field focused.
+    static void ativa(QWidget *janela)
+    {
+        janela->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([janela] { return QApplication::activeWindow() == janela; }));
+    }
 
     // Enters the lookup list (it drops down), types the start of the text shown and picks the
     // row with Enter, as a user does.
