@@ -145,11 +145,15 @@ void DbEdit::mostra()
 {
     const db::Field *f = vinculo_->campo();
     mostrando_ = true;
-    if (f && f->kind() == db::FieldKind::Text && f->size() > 0)
+    // Setting the limit sets the text again, which would scroll it to its end.
+    if (f && f->kind() == db::FieldKind::Text && f->size() > 0 && maxLength() != f->size())
         setMaxLength(f->size());
     const QString texto = !f ? QString() : (vinculo_->editando() ? f->asString() : f->displayText());
     if (texto != valorDigitado())
         setText(texto);
+    // A text longer than the field shows from its start.
+    if (!hasFocus())
+        setCursorPosition(0);
     mostrando_ = false;
 }
 
