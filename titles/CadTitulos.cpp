@@ -62,7 +62,8 @@ public:
         const CoresDaCelula cores = coresDaParcela(situacao, option.state & QStyle::State_Selected, colunaValor);
         painter->save();
         painter->fillRect(option.rect, cores.fundo);
-        painter->setPen(cores.texto);
+        // While the title is being edited the grid is switched off: its text shows greyed.
+        painter->setPen(option.state & QStyle::State_Enabled ? cores.texto : option.palette.color(QPalette::Disabled, QPalette::Text));
         painter->setFont(option.font);
         painter->drawText(option.rect.adjusted(2, 1, -1, 0), Qt::AlignLeft | Qt::AlignTop, index.data().toString());
         painter->restore();
@@ -209,9 +210,6 @@ void TfrmCadTitulos::ligaCabecalho()
     for (ui::DbLookupCombo *lista : {u->lcbEmpresa, u->lcbCliente, u->lcbAvalista, u->lcbAvalista2, u->lcbPracaPgto})
         lista->setAbreAoEntrar(true);
     u->txtFatura->liga(&qrDuplicatas, kDuplicata);
-    QPalette vermelho = u->txtFatura->palette();
-    vermelho.setColor(QPalette::Text, Qt::red);
-    u->txtFatura->setPalette(vermelho);
     u->dtEmissao->liga(&qrDuplicatas, QStringLiteral("DataEmissao"));
     u->txtDescontode->liga(&qrDuplicatas, QStringLiteral("Descontode"));
     u->txtDescontoAte->liga(&qrDuplicatas, QStringLiteral("DescontoAte"));
@@ -501,9 +499,6 @@ void TfrmCadTitulos::ligaParcelas()
     auto *u = ui_.get();
     u->txtVrTotal->setValor(Money());
     u->txtVrParcela->setValor(Money());
-    QPalette vermelho = u->txtVrParcela->palette();
-    vermelho.setColor(QPalette::Text, Qt::red);
-    u->txtVrParcela->setPalette(vermelho);
     connect(u->txtVrTotal, &QLineEdit::textChanged, this, &TfrmCadTitulos::calculaVrParcela);
     connect(u->txtParcelamento, &QSpinBox::valueChanged, this, &TfrmCadTitulos::calculaVrParcela);
     connect(u->RadioButton1, &QRadioButton::toggled, this, [u](bool aCada) {
@@ -520,7 +515,7 @@ void TfrmCadTitulos::ligaParcelas()
     connect(u->btInsere, &QToolButton::clicked, this, [this] { ui::guarded([this] { btInsereClick(); }); });
     connect(u->btExcluir, &QToolButton::clicked, this, [this] { ui::guarded([this] { btExcluirClick(); }); });
 
-    u->DBGrid1->liga(&qrItensDuplicata, {{QStringLiteral("Parcela"), QStringLiteral("Parcela"), 50},
+    u->DBGrid1->liga(&qrItensDuplicata, {{QStringLiteral("Parcela"), QStringLiteral("Parcela"), 56},
                                          {QStringLiteral("Vencimento"), QStringLiteral("Vencimento"), 88},
                                          {QStringLiteral("Valor"), QStringLiteral("Valor"), 90},
                                          {QStringLiteral("DataRecebimento"), QStringLiteral("Data Receb."), 88}});
@@ -720,9 +715,10 @@ void TfrmCadTitulos::DBGrid1DblClick()
 void TfrmCadTitulos::ligaFaturas()
 {
     auto *u = ui_.get();
-    u->DBGrid2->liga(&qrFaturas, {{QStringLiteral("Data"), QStringLiteral("Data"), 80},
-                                  {QStringLiteral("Nota"), QStringLiteral("Nota"), 90},
-                                  {QStringLiteral("Valor"), QStringLiteral("Valor"), 80}});
+    // Wide enough for the bold figures of the fonts in use.
+    u->DBGrid2->liga(&qrFaturas, {{QStringLiteral("Data"), QStringLiteral("Data"), 86},
+                                  {QStringLiteral("Nota"), QStringLiteral("Nota"), 70},
+                                  {QStringLiteral("Valor"), QStringLiteral("Valor"), 86}});
     vesteGrade(u->DBGrid2);
     u->DBGrid2->installEventFilter(this);
     connect(u->btNovaFatura, &QPushButton::clicked, this, [this] { ui::guarded([this] { btNovaFaturaClick(); }); });

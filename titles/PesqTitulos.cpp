@@ -36,9 +36,6 @@ TFrmPesqTitulos::TFrmPesqTitulos(QWidget *parent)
     u->btFechar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     u->btFechar->setIconSize(QSize(28, 28));
     u->btFechar->setAutoRaise(true);
-    QPalette vermelho = u->Edit1->palette();
-    vermelho.setColor(QPalette::Text, Qt::red);
-    u->Edit1->setPalette(vermelho);
     u->Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), this));
 
     Dados->qrPesqClientes.open();
