@@ -145,14 +145,13 @@ void DbEdit::mostra()
 {
     const db::Field *f = vinculo_->campo();
     mostrando_ = true;
-    // Setting the limit sets the text again, which would scroll it to its end.
-    if (f && f->kind() == db::FieldKind::Text && f->size() > 0 && maxLength() != f->size())
+    if (f && f->kind() == db::FieldKind::Text && f->size() > 0)
         setMaxLength(f->size());
     const QString texto = !f ? QString() : (vinculo_->editando() ? f->asString() : f->displayText());
     if (texto != valorDigitado())
         setText(texto);
-    // A text longer than the field shows from its start.
-    if (!hasFocus())
+    // Shown, a text longer than the field reads from its start (setting it left the cursor at its end).
+    if (!vinculo_->editando() && !hasFocus())
         setCursorPosition(0);
     mostrando_ = false;
 }
