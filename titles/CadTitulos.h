@@ -11,6 +11,7 @@
 #include <optional>
 
 class QButtonGroup;
+class QComboBox;
 class QDate;
 
 namespace Ui {
@@ -32,6 +33,9 @@ struct CoresDaCelula {
     bool operator==(const CoresDaCelula &) const = default;
 };
 CoresDaCelula coresDaParcela(SituacaoParcela situacao, bool selecionada, bool colunaValor);
+
+// A lookup list over many rows (the clients) that opens without measuring each of them.
+void listaLonga(QComboBox *lista);
 
 // "Cadastro de Títulos": the titles of every company, one at a time, with their installments
 // (the plan generator and the entry row) and the invoices that back them.

@@ -1,6 +1,7 @@
 #include "PesqTitulos.h"
 #include "ui_PesqTitulos.h"
 
+#include "CadTitulos.h"
 #include "Icones.h"
 #include "PesqCli.h"
 #include "Pesquisa.h"
@@ -45,6 +46,7 @@ TFrmPesqTitulos::TFrmPesqTitulos(QWidget *parent)
         lista->setModel(clientes);
         lista->setCurrentIndex(-1);
         lista->setMaxVisibleItems(16);
+        listaLonga(lista);
         lista->installEventFilter(this);
         connect(lista, &QComboBox::activated, this,
                 [this] { ui::guarded([this] { pesquisa(OrdemPesquisaTitulos::Cliente); }); });
