@@ -1,6 +1,7 @@
 #include "ConfigBD.h"
 #include "ui_ConfigBD.h"
 
+#include "ArquivoBanco.h"
 #include "IniFile.h"
 #include "ui/Messages.h"
 
@@ -40,7 +41,7 @@ void TformConfigBD::btProcuraClick()
 void TformConfigBD::btOkClick()
 {
     const QString pasta = ui_->Edit1->text();
-    if (!QFileInfo(pasta + QStringLiteral("/Dados.mdb")).isFile()) {
+    if (!QFileInfo(data::arquivoBanco(pasta)).isFile()) {
         ui::inform(QStringLiteral("Aviso"), QStringLiteral("O caminho informado não é válido!"), ui::Icon::Warning);
         ui_->Edit1->setFocus();
         return;

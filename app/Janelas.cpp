@@ -1,5 +1,7 @@
 #include "Janelas.h"
 
+#include "Atualizacao.h"
+#include "BuscaCEP.h"
 #include "CadTitulos.h"
 #include "Clientes.h"
 #include "Config.h"
@@ -7,6 +9,7 @@
 #include "Impressos.h"
 #include "Pesquisa.h"
 #include "Principal.h"
+#include "Reinicio.h"
 #include "Servicos.h"
 #include "Titulos.h"
 #include "ui_Principal.h"
@@ -17,6 +20,8 @@ void registraServicos()
 {
     Servicos &s = servicos();
     s.Pesquisa = abrePesquisa;
+    s.BuscaCEP = [](const QString &cep) { return BuscaCEP(cep); };
+    s.ChecaAtualizacao = ChecaAtualizacao;
     s.imprimeRelacaoClientes = documentos::imprimeRelacao;
     s.imprimeTitulo = [](const ChaveTitulo &titulo, bool prestacaoDeServico) {
         documentos::imprimeTitulo(titulo.empresa, titulo.duplicata,
@@ -31,6 +36,11 @@ void registraJanelas(TfrmPrincipal &principal)
     principal.setComando(ui->Empresa1, [&principal] { principal.AbreTela(frmEmpresa, false); });
     principal.setComando(ui->LancamentodeTitulos1, [&principal] { principal.AbreTela(frmCadTitulos, false); });
     principal.setComando(ui->Configuracoes1, [&principal] { principal.AbreTela(formConfig, true); });
+}
+
+void finalizaServicos()
+{
+    online::iniciaProgramaAgendado();
 }
 
 } // namespace zeltra

@@ -1,6 +1,7 @@
 #include "dmDados.h"
 
 #include "Aplicacao.h"
+#include "ArquivoBanco.h"
 #include "Compactacao.h"
 #include "ConfigBD.h"
 #include "Configuracao.h"
@@ -13,6 +14,7 @@
 #include "ui/Messages.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
@@ -27,7 +29,7 @@ const QString kChaveBanco = QStringLiteral("Banco");
 
 bool bancoExiste(const QString &pasta)
 {
-    return QFileInfo(pasta + QStringLiteral("/Dados.mdb")).isFile();
+    return QFileInfo(data::arquivoBanco(pasta)).isFile();
 }
 
 } // namespace
@@ -68,7 +70,7 @@ QString TDados::ArquivoConf() const
 
 QString TDados::ArquivoBanco() const
 {
-    return CaminhoBanco + QStringLiteral("/Dados.mdb");
+    return data::arquivoBanco(CaminhoBanco);
 }
 
 void TDados::pedeLocalizacao()
@@ -109,6 +111,21 @@ bool TDados::localizaBanco()
     return true;
 }
 
+// Opens the connection on the database file, or says in Portuguese why it cannot be used.
+void TDados::abreConexao()
+{
+    if (ambiente_.instalacao.databasePassword.isEmpty())
+        throw db::DatabaseError(QStringLiteral("A senha do banco de dados não está configurada (SenhaBanco, em %1).")
+                                    .arg(InstallationSettings::location()));
+    Conexao.setParameters({ArquivoBanco(), ambiente_.instalacao.databasePassword});
+    Conexao.open();
+    if (!data::temTabelasDoPrograma(Conexao)) {
+        Conexao.close();
+        throw db::DatabaseError(QStringLiteral("O arquivo \"%1\" está vazio ou não é um banco de dados do programa.")
+                                    .arg(QDir::toNativeSeparators(ArquivoBanco())));
+    }
+}
+
 void TDados::DataModuleCreate()
 {
     try {
@@ -119,8 +136,7 @@ void TDados::DataModuleCreate()
 
         QElapsedTimer relogio;
         relogio.start();
-        Conexao.setParameters({ArquivoBanco(), ambiente_.instalacao.databasePassword});
-        Conexao.open();
+        abreConexao();
         medidasInicio().aberturaBancoMs = relogio.restart();
 
         Atualizacoes();
@@ -130,9 +146,13 @@ void TDados::DataModuleCreate()
         VersaoBanco = SoNumeros(qrVersao.field(QStringLiteral("Versao")).asString()).toInt();
         CarregaProxy(IniFile(ArquivoConf()), download);
         const QDate dataSite = qrVersao.field(QStringLiteral("DataSite")).asDate();
-        if ((!dataSite.isValid() || ambiente_.hoje() >= dataSite) && servicos().ChecaAtualizacao)
-            servicos().ChecaAtualizacao(false);
+        const bool atualizado = (!dataSite.isValid() || ambiente_.hoje() >= dataSite) && servicos().ChecaAtualizacao
+            && servicos().ChecaAtualizacao(false);
         qrVersao.close();
+        if (atualizado) {
+            terminar_ = true;   // the new version starts once this one has ended
+            return;
+        }
 
         if (!AtualizacoesPorVersao()) {
             terminar_ = true;

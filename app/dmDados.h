@@ -46,7 +46,7 @@ public:
     bool AtualizacoesPorVersao();
 
     QString ArquivoConf() const;
-    // CaminhoBanco followed by the file name.
+    // The database file in CaminhoBanco ("Dados.mdb", found whatever its letter case).
     QString ArquivoBanco() const;
 
     // The operations that replace or rewrite the database file run with the connection closed
@@ -79,9 +79,13 @@ public:
 
     // The installation's settings, without the database password.
     InstallationSettings instalacao() const;
+    // The program's file (an update replaces the files of its folder), and today's date.
+    QString executavel() const { return ambiente_.executavel; }
+    QDate hoje() const { return ambiente_.hoje(); }
 
 private:
     bool localizaBanco();
+    void abreConexao();
     void pedeLocalizacao();
 
     Ambiente ambiente_;

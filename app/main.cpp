@@ -6,5 +6,7 @@ int main(int argc, char *argv[])
     zeltra::Aplicacao app(argc, argv);
     zeltra::preparaAplicacao(app);
     zeltra::registraServicos();
-    return zeltra::executaPrograma(zeltra::TDados::Ambiente::doPrograma(), zeltra::registraJanelas);
+    const int saida = zeltra::executaPrograma(zeltra::TDados::Ambiente::doPrograma(), zeltra::registraJanelas);
+    zeltra::finalizaServicos();
+    return saida;
 }

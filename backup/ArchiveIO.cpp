@@ -1,6 +1,9 @@
 #include "ArchiveIO.h"
 
 #include "ArchiveFormat.h"
+#include "FileReplace.h"
+
+#include <QTemporaryFile>
 
 #include <cstring>
 
@@ -26,11 +29,24 @@ bool syncToDisk(QFile &file)
 
 } // namespace
 
+VolumeWriter::~VolumeWriter()
+{
+    file_.close();
+    removeTemporaries();
+}
+
 bool VolumeWriter::create(const QString &path)
 {
     file_.close();
-    file_.setFileName(path);
     position_ = 0;
+    QTemporaryFile temporary(path + QStringLiteral(".XXXXXX"));
+    temporary.setAutoRemove(false);
+    failed_ = !temporary.open();
+    if (failed_)
+        return false;
+    volumes_.append({temporary.fileName(), path});
+    temporary.close();
+    file_.setFileName(volumes_.last().temporary);
     failed_ = !file_.open(QIODevice::WriteOnly | QIODevice::Truncate);
     return !failed_;
 }
@@ -63,6 +79,26 @@ bool VolumeWriter::close()
     if (file_.error() != QFileDevice::NoError)
         failed_ = true;
     return !failed_;
+}
+
+bool VolumeWriter::putInPlace()
+{
+    if (!close())
+        return false;
+    // The first volume last: until it is in place, no restore starts from the new volumes.
+    while (!volumes_.isEmpty()) {
+        if (!replaceFileAtomically(volumes_.last().temporary, volumes_.last().path))
+            return false;
+        volumes_.removeLast();
+    }
+    return true;
+}
+
+void VolumeWriter::removeTemporaries()
+{
+    for (const Volume &volume : std::as_const(volumes_))
+        QFile::remove(volume.temporary);
+    volumes_.clear();
 }
 
 bool VolumeReader::open(const QString &path)

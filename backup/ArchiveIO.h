@@ -2,25 +2,45 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 
 namespace zeltra::backup {
 
-// Writes one volume, counting its bytes. A failed write is remembered, and closing
-// flushes and reports whether everything reached the file.
+// Writes the volumes of a new archive, counting the bytes of each. A failed write is
+// remembered, and closing a volume flushes it and reports whether everything reached it.
+//
+// Each volume is written under a temporary name beside its own, readable by its owner
+// alone, and the volumes take their places only once the whole archive is written: until
+// then, and whatever becomes of the backup (a full disk, a stop, a kill), an archive that
+// was there stays as it was. Volumes not put in place are removed with the writer.
 class VolumeWriter {
 public:
-    bool create(const QString &path);   // truncates an existing file
+    VolumeWriter() = default;
+    ~VolumeWriter();
+    VolumeWriter(const VolumeWriter &) = delete;
+    VolumeWriter &operator=(const VolumeWriter &) = delete;
+
+    bool create(const QString &path);   // the volume's own name
     void writeInt32(qint32 value);
     void write(const void *data, qint64 size);
     void write(const QByteArray &bytes) { write(bytes.constData(), bytes.size()); }
     qint64 position() const { return position_; }
     bool failed() const { return failed_; }
-    bool isOpen() const { return file_.isOpen(); }
     bool close();
+    // Puts every volume written in its place, the first one last, each taking over the mode
+    // and owner of the file it replaces. False when one cannot be put in place.
+    bool putInPlace();
 
 private:
+    struct Volume {
+        QString temporary;
+        QString path;
+    };
+    void removeTemporaries();
+
     QFile file_;
+    QList<Volume> volumes_;
     qint64 position_ = 0;
     bool failed_ = false;
 };

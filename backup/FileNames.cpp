@@ -99,24 +99,6 @@ bool isInside(const QString &path, const QString &folder)
     return QDir::cleanPath(QDir(folder).absoluteFilePath(path)).startsWith(base);
 }
 
-std::optional<QString> nameItself(const StoredPath &path, const QString &stored)
-{
-    if (!allSafe(path.parts))
-        return std::nullopt;
-#ifdef Q_OS_WIN
-    return stored;
-#else
-    Q_UNUSED(stored);
-    switch (path.root) {
-    case StoredPath::Root::None: return resolveExisting(QString(), path.parts);
-    case StoredPath::Root::Separator: return resolveExisting(QStringLiteral("/"), path.parts);
-    case StoredPath::Root::Drive:
-    case StoredPath::Root::Share: break;
-    }
-    return std::nullopt;
-#endif
-}
-
 } // namespace
 
 QString storedName(const QString &localPath)
@@ -166,9 +148,9 @@ std::optional<QString> restoreTarget(const QString &stored, const QString &targe
 {
     if (stored.contains(QChar(u'\0')))   // no file system has such a name
         return std::nullopt;
-    const StoredPath path = splitStoredName(stored);
     if (targetFolder.isEmpty())
-        return nameItself(path, stored);
+        return std::nullopt;
+    const StoredPath path = splitStoredName(stored);
     // The file part is what follows the last separator: a name ending in one names no file.
     const QString filePart = stored.mid(std::max(stored.lastIndexOf(QLatin1Char('\\')),
                                                  stored.lastIndexOf(QLatin1Char('/'))) + 1);
@@ -181,6 +163,25 @@ std::optional<QString> restoreTarget(const QString &stored, const QString &targe
     if (!isInside(target, targetFolder))
         return std::nullopt;
     return target;
+}
+
+QString printableName(const QString &name)
+{
+    QString shown;
+    shown.reserve(name.size());
+    for (const QChar c : name) {
+        if (c == QLatin1Char('\t'))
+            shown += QLatin1String("\\t");
+        else if (c == QLatin1Char('\n'))
+            shown += QLatin1String("\\n");
+        else if (c == QLatin1Char('\r'))
+            shown += QLatin1String("\\r");
+        else if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 } // namespace zeltra::backup

@@ -28,16 +28,19 @@ bool matchesMask(const QString &fileName, const QString &mask);
 // file system. Parts with no existing match are taken as they are.
 QString resolveExisting(const QString &folder, const QStringList &parts);
 
-// The file a stored name restores to:
-//   - with an empty target folder, the stored name itself (on this machine a name rooted
-//     at "\" is a path from "/"; one with a drive letter or server share has no place here);
-//   - else the target folder and the stored name's file part, after its last "\" or "/";
+// The file a stored name restores to in the target folder:
+//   - the target folder and the stored name's file part, after its last "\" or "/";
 //   - with fullPath, the target folder and the stored path below its root (drive letter,
 //     colon and backslash; or a leading backslash; or a server share).
-// nullopt when the name would leave the target folder or name no file: a ".." part, a
-// path that starts again at a root or a drive after its own root, an empty file part, a
-// NUL character.
-// Such a name is refused, never written anywhere.
+// nullopt when there is no target folder, or the name would leave it or names no file: a
+// ".." part, a path that starts again at a root or a drive after its own root, an empty
+// file part, a NUL character. Such a name is refused, never written anywhere.
 std::optional<QString> restoreTarget(const QString &stored, const QString &targetFolder, bool fullPath);
+
+// A stored name as a terminal may show it: control characters (escape sequences, line
+// breaks, the tab that separates columns) and invisible format characters written as
+// "\t", "\n", "\r" or "\xNN", so that a name read from an archive can neither drive the
+// terminal nor forge a line.
+QString printableName(const QString &name);
 
 } // namespace zeltra::backup

@@ -5,21 +5,17 @@
 #include "ChunkCodec.h"
 #include "ChunkPipeline.h"
 #include "FileNames.h"
+#include "SourceFile.h"
+#include "TargetFile.h"
 #include "text/Windows1252.h"
-#include "ui/Messages.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
-
-#ifdef Q_OS_LINUX
-#include <fcntl.h>
-#endif
 
 namespace zeltra::backup {
 
@@ -112,54 +108,6 @@ void require(VolumeReader::Outcome outcome)
 
 } // namespace
 
-// A restored file is written beside its target and put in its place only once the archive
-// has shown all of its data, also when that spans volumes: an archive that turns out to be
-// damaged, or a restore that is stopped, leaves the existing file as it was instead of
-// truncated or half overwritten.
-class RestoredFile {
-public:
-    RestoredFile(const QString &target, qint32 stamp) : file_(target), stamp_(stamp) {}
-    bool open() { return file_.open(QIODevice::WriteOnly); }
-    bool write(const unsigned char *data, int size)
-    {
-        if (file_.write(reinterpret_cast<const char *>(data), size) != size)
-            return false;
-        written_ += size;
-        if (written_ - handedToDisk_ >= kWritebackStep)
-            startWriteback();
-        return true;
-    }
-    QSaveFile &device() { return file_; }
-    // Sets the archived date (when it is a valid one) and puts the file in place.
-    bool commit()
-    {
-        if (!file_.flush())
-            return false;
-        if (const auto time = dateTimeOfDosStamp(stamp_))
-            file_.setFileTime(*time, QFileDevice::FileModificationTime);
-        return file_.commit();
-    }
-
-private:
-    // The file is synced to its disk before it takes the target's place. Handing what is
-    // written to the disk every few megabytes lets the disk work while the rest is read
-    // and inflated, so that the final sync has little left to wait for.
-    static constexpr qint64 kWritebackStep = 8 << 20;
-    void startWriteback()
-    {
-#ifdef Q_OS_LINUX
-        if (file_.flush())
-            ::sync_file_range(file_.handle(), handedToDisk_, written_ - handedToDisk_, SYNC_FILE_RANGE_WRITE);
-#endif
-        handedToDisk_ = written_;
-    }
-
-    QSaveFile file_;
-    qint32 stamp_;
-    qint64 written_ = 0;
-    qint64 handedToDisk_ = 0;
-};
-
 struct TBackupFile::BusyScope {
     explicit BusyScope(TBackupFile &owner) : owner_(owner) { owner_.IsBusy = true; }
     ~BusyScope()
@@ -213,17 +161,20 @@ QString TBackupFile::ErrorMessage(int code)
     case errCompression: return QStringLiteral("Erro na compactação");
     case errTemporaryFile:
         return QStringLiteral("Impossível criar o arquivo temporário para salvar a identificação do arquivo");
+    case errInUse: return QStringLiteral("Arquivo em uso por outro programa. Feche-o e tente novamente.");
+    case errInterrupted:
+        return QStringLiteral("A última gravação do arquivo foi interrompida. Abra-o no programa que o usa e tente "
+                              "novamente.");
+    case errNoTarget: return QStringLiteral("A pasta de destino não foi informada.");
+    case errLink: return QStringLiteral("O destino passa por um link simbólico; nada foi gravado através dele.");
     default: return QString();
     }
 }
 
 void TBackupFile::DoError(int code)
 {
-    const QString message = ErrorMessage(code);
     if (OnError)
-        OnError(*this, code, message);
-    else
-        ui::showError(message);
+        OnError(*this, code, ErrorMessage(code));
 }
 
 void TBackupFile::fail(int code)
@@ -348,13 +299,16 @@ void TBackupFile::storeFile(const ListedFile &file, bool isFileList)
     const QByteArray name = isFileList ? QByteArray(kFileListName) : text::toWindows1252(file.name);
     fWriter->writeInt32(qint32(name.size()));
     fWriter->write(name);
-    QFile source(file.path);
-    if (!source.open(QIODevice::ReadOnly)) {
-        fail(errRead);
-    } else {
-        fWriter->writeInt32(dosStamp(source.fileTime(QFileDevice::FileModificationTime)));
-        if (storeContent(source) && !isFileList)
+    SourceFile source;
+    switch (source.open(file.path, fLockWait)) {
+    case SourceFile::Opening::Opened:
+        fWriter->writeInt32(dosStamp(source.file().fileTime(QFileDevice::FileModificationTime)));
+        if (storeContent(source.file()) && !isFileList)
             ++fFilesProcessed;
+        break;
+    case SourceFile::Opening::Unreadable: fail(errRead); break;
+    case SourceFile::Opening::InUse: fail(errInUse); break;
+    case SourceFile::Opening::Interrupted: fail(errInterrupted); break;
     }
     source.close();
     if (SetArchiveFlag && !isFileList)
@@ -458,22 +412,21 @@ void TBackupFile::nextVolume()
         fail(errWrite);
         return;
     }
-    if (askForDisk(fVolume) && !fWriter->create(volumeFileName(fTarget, fVolume)))
+    // Without a handler, the next volume goes beside the first.
+    if (askForDisk(fVolume, true) && !fWriter->create(volumeFileName(fTarget, fVolume)))
         fail(errWrite);
 }
 
+// The archive takes the place of the one it replaces only once it is complete and on its disk.
 bool TBackupFile::finishArchive()
 {
-    bool completed = false;
-    if (Continue) {
-        fWriter->writeInt32(0);
-        completed = checkWriter();
-    }
-    if (!fWriter->close()) {
-        fLastErr = errWrite;
-        completed = false;
-    }
-    return completed;
+    if (!Continue)
+        return false;
+    fWriter->writeInt32(0);
+    if (checkWriter() && fWriter->putInPlace())
+        return true;
+    fail(errWrite);
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -489,6 +442,13 @@ bool TBackupFile::Restaurar(const QString &Source, const QString &TargetPath)
     Continue = true;
     if (!QFileInfo::exists(Source))
         return false;
+    // Without a folder the stored names would be the paths written to: an archive would
+    // choose where its files land.
+    if (TargetPath.trimmed().isEmpty()) {
+        fLastErr = errNoTarget;
+        DoError(fLastErr);
+        return false;
+    }
     bool restored = false;
     {
         BusyScope busy(*this);
@@ -575,22 +535,33 @@ void TBackupFile::restoreFile(const QByteArray &name)
     bool doRestore = DoRestoreByMode(CurrentFile, stamp);
     if (OnRestoreFile)
         OnRestoreFile(*this, CurrentFile, stamp, doRestore);
-    if (doRestore) {
-        const QString folder = QFileInfo(CurrentFile).absolutePath();
-        QDir().mkpath(folder);
-        doRestore = QFileInfo(folder).isDir();   // a folder that cannot be made skips the file
-    }
     if (!doRestore) {
         skipFileData();
         return;
     }
-    auto file = std::make_unique<RestoredFile>(CurrentFile, stamp);
-    if (!file->open()) {
-        fail(errRead);
-        return;
+    auto file = std::make_unique<TargetFile>(stamp);
+    const auto [folder, parts] = folderAndParts(CurrentFile);
+    switch (file->open(folder, parts)) {
+    case TargetFile::Opening::Opened: break;
+    case TargetFile::Opening::NoFolder: skipFileData(); return;   // skipped without error
+    case TargetFile::Opening::Unwritable: fail(errRead); return;
+    case TargetFile::Opening::Link: fail(errLink); return;
+    case TargetFile::Opening::InUse: fail(errInUse); return;
     }
     fPending = std::move(file);
     ReadFileData(*fPending);
+}
+
+// The folder a target lies in, trusted as it is, and the parts below it: the folder restored
+// into and the stored path below it; or, for a name an event handler chose elsewhere, that
+// name's own folder.
+std::pair<QString, QStringList> TBackupFile::folderAndParts(const QString &target) const
+{
+    const QString relative = QDir(fTarget).relativeFilePath(QFileInfo(target).absoluteFilePath());
+    if (!relative.startsWith(QLatin1String("..")) && !QDir::isAbsolutePath(relative))
+        return {fTarget, relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)};
+    const QFileInfo info(target);
+    return {info.absolutePath(), {info.fileName()}};
 }
 
 bool TBackupFile::DoRestoreByMode(const QString &target, qint32 stamp) const
@@ -618,8 +589,9 @@ void TBackupFile::continueInNextVolume(int volume)
     fVolume = volume;
     fReader->close();
     const QString path = volumeFileName(fSource, volume);
+    // Without a handler, the volume is looked for beside the first, and given up when missing.
     do {
-        if (!askForDisk(volume))
+        if (!askForDisk(volume, QFileInfo::exists(path)))
             return;
     } while (!QFileInfo::exists(path));
     if (!fReader->open(path))
@@ -636,7 +608,7 @@ void TBackupFile::finishPendingFile()
 {
     if (!fPending)
         return;
-    std::unique_ptr<RestoredFile> file = std::move(fPending);
+    std::unique_ptr<TargetFile> file = std::move(fPending);
     if (OnFileRestored)
         OnFileRestored(*this, CurrentFile, file->device());
     if (file->commit())
@@ -647,7 +619,7 @@ void TBackupFile::finishPendingFile()
 
 // Reads one chunk sequence into the file being restored. Anything wrong with it (no
 // signature, a length that no chunk can have, data missing) is that file's failure.
-void TBackupFile::ReadFileData(RestoredFile &output)
+void TBackupFile::ReadFileData(TargetFile &output)
 {
     if (fReader->readSignature() == VolumeReader::Outcome::Read)
         readChunks(output);
@@ -655,7 +627,7 @@ void TBackupFile::ReadFileData(RestoredFile &output)
         fail(errRead);
 }
 
-void TBackupFile::readChunks(RestoredFile &output)
+void TBackupFile::readChunks(TargetFile &output)
 {
     RestoredChunks chunks;
     while (Continue) {
@@ -723,18 +695,14 @@ void TBackupFile::skipFileData()
 // ---------------------------------------------------------------------------------------
 // Both
 
-// The next volume is asked for through OnNeedDisk, or else with the default prompt, whose
-// Cancel gives up. A handler gives up by clearing Continue, or by calling Stop().
-bool TBackupFile::askForDisk(int volume)
+// The next volume is asked for through OnNeedDisk; without a handler the answer is whether
+// the volume is there. A handler gives up by clearing Continue, or by calling Stop().
+bool TBackupFile::askForDisk(int volume, bool volumeThere)
 {
-    bool answer = Continue;
+    bool answer = Continue && volumeThere;
     if (OnNeedDisk) {
+        answer = Continue;
         OnNeedDisk(*this, quint16(volume), answer);
-    } else {
-        const QString text = QStringLiteral("Insira o disco %1 e clique em OK para continuar.").arg(volume);
-        answer = ui::messages().show({QStringLiteral("Aviso"), text, ui::Icon::Information, ui::Buttons::OkCancel,
-                                      ui::Answer::Ok, false})
-                 == ui::Answer::Ok;
     }
     Continue = Continue && answer;
     return Continue;

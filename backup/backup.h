@@ -7,9 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 // The backup archive component: packs files into a compressed archive, optionally spread
 // over volumes of bounded size ("Duplicatas.bkp", "Duplicatas.002", ...), and restores
@@ -50,7 +52,7 @@ private:
 class VolumeWriter;
 class VolumeReader;
 class ChunkPipeline;
-class RestoredFile;
+class TargetFile;
 struct Chunk;
 
 class TBackupFile {
@@ -69,6 +71,10 @@ public:
         errSignature = 5,
         errCompression = 6,     // zlib failed while compressing or inflating
         errTemporaryFile = 7,   // the file-list file cannot be made
+        errInUse = 8,           // backup: a program kept writing a file; restore: a program has the target open
+        errInterrupted = 9,     // backup: a database's last writer stopped midway (its journal is left)
+        errNoTarget = 10,       // restore: no target folder
+        errLink = 11,           // restore: a link stands where a folder or the file belongs
     };
 
     QString BackupTitle;
@@ -92,14 +98,24 @@ public:
     // Threads that compress or inflate chunks beside the caller's; 0 does all the work
     // on the caller's thread. The archive is the same byte for byte either way.
     void setWorkerThreads(int threads) { fWorkerThreads = threads; }
+    // How long a backup waits for a program that is committing to a file it stores.
+    void setLockWait(std::chrono::milliseconds wait) { fLockWait = wait; }
 
     // True when the archive was completed (its end marker written) and is on its disk.
+    // Each file is read under the read lock SQLite writers respect, so that a database
+    // being written is stored as one consistent snapshot. The archive (every volume of it)
+    // is written under temporary names and replaces one already at Target only once it is
+    // complete: a backup that fails or is stopped leaves no archive of its own and the
+    // previous one as it was. Without OnNeedDisk, further volumes go beside the first.
     // Both operations return false at once while another one runs (from an event).
     bool Backup(const QStringList &Filelist, const QString &Target);
     // True when the restore ran to the end marker without error and was not stopped;
-    // false at once, with no message, when Source does not exist. A restored file takes
-    // its target's place only once all its data has been read, also across volumes;
-    // OnFileRestored is raised once for it then.
+    // false at once, with no message, when Source does not exist. TargetPath must name a
+    // folder (code 10 otherwise): stored names never choose where a file lands. A restored
+    // file takes its target's place only once all its data has been read, also across
+    // volumes (see TargetFile: never through a link, never under a program that has the
+    // target open); OnFileRestored is raised once for it then. Without OnNeedDisk, further
+    // volumes are looked for beside the first and a missing one ends the restore.
     bool Restaurar(const QString &Source, const QString &TargetPath);
     QList<ListedFile> ExpandFileList(const QStringList &Filelist, const QString &Target) const;
 
@@ -114,7 +130,7 @@ public:
     qint64 SizeTotal() const { return fSizeTotal; }
     qint32 FilesProcessed() const { return fFilesProcessed; }
 
-    // Reports an error code: to OnError when assigned, else in an error box.
+    // Reports an error code to OnError; the caller decides how to show it.
     void DoError(int code);
     static QString ErrorMessage(int code);
 
@@ -133,7 +149,7 @@ private:
     };
 
     void fail(int code);
-    bool askForDisk(int volume);
+    bool askForDisk(int volume, bool volumeThere);
     void progress(const QString &name, TPercentage percent);
     TPercentage percent() const;
 
@@ -156,15 +172,17 @@ private:
     void restoreRecords();
     void restoreFile(const QByteArray &name);
     bool DoRestoreByMode(const QString &target, qint32 stamp) const;
+    std::pair<QString, QStringList> folderAndParts(const QString &target) const;
     void continueInNextVolume(int volume);
     void finishPendingFile();
-    void ReadFileData(RestoredFile &output);
-    void readChunks(RestoredFile &output);
+    void ReadFileData(TargetFile &output);
+    void readChunks(TargetFile &output);
     void readAhead(RestoredChunks &chunks);
     void skipFileData();
 
     TBackupMode fBackupMode = bmAll;
     int fWorkerThreads;
+    std::chrono::milliseconds fLockWait{10000};
 
     qint64 fSizeTotal = 0;
     qint32 fFilesTotal = 0;
@@ -183,7 +201,7 @@ private:
     std::unique_ptr<VolumeWriter> fWriter;
     std::unique_ptr<VolumeReader> fReader;
     std::unique_ptr<ChunkPipeline> fPipeline;
-    std::unique_ptr<RestoredFile> fPending;   // restored, waiting to be put in place
+    std::unique_ptr<TargetFile> fPending;     // restored, waiting to be put in place
 };
 
 } // namespace zeltra::backup

@@ -1,5 +1,6 @@
 #include "Compactacao.h"
 
+#include "ArquivoBanco.h"
 #include "FileReplace.h"
 #include "TravaArquivo.h"
 #include "db/Connection.h"
@@ -7,6 +8,8 @@
 
 #include <QFile>
 #include <QMap>
+
+#include <stdexcept>
 
 namespace zeltra::data {
 namespace {
@@ -47,6 +50,8 @@ bool CompactaBanco(const QString &origem, const QString &destino, const QString 
             // The copy is written table by table into a new file with the same key, which
             // leaves out the free pages of the original.
             db::Connection::createFile(destino, senha);
+            if (!restrictToOwner(destino))
+                throw std::runtime_error("a cópia não pôde ser protegida");
             source.execute(QStringLiteral("ATTACH DATABASE :arquivo AS novo KEY :senha"),
                            {{QStringLiteral("arquivo"), destino}, {QStringLiteral("senha"), senha}});
             source.scalar(QStringLiteral("SELECT sqlcipher_export('novo')"));
@@ -70,7 +75,7 @@ bool CompactaBanco(const QString &origem, const QString &destino, const QString 
 
 bool ReparaBanco(const QString &pasta, const QString &senha, const SondaReparo &sonda)
 {
-    const QString banco = pasta + QStringLiteral("/Dados.mdb");
+    const QString banco = arquivoBanco(pasta);
     const QString copia = pasta + QStringLiteral("/Dados.new");
     // No other program may be using the file while it is replaced: its writes would be lost.
     TravaArquivo exclusiva;

@@ -18,9 +18,10 @@ using SondaReparo = std::function<void(EtapaReparo)>;
 // Returns false, with no copy left behind, when anything fails.
 bool CompactaBanco(const QString &origem, const QString &destino, const QString &senha, const SondaReparo &sonda = {});
 
-// The whole repair of "Dados.mdb" in the folder: a "Dados.new" left by an earlier run is
-// removed, the compacted copy is written there and checked, then it takes the place of
-// "Dados.mdb" atomically. At every moment "Dados.mdb" is whole, either old or new.
+// The whole repair of "Dados.mdb" in the folder (found as arquivoBanco finds it): a
+// "Dados.new" left by an earlier run is removed, the compacted copy is written there, readable
+// by its owner alone, and checked; then it takes the place of "Dados.mdb" atomically, with
+// its mode and owner. At every moment "Dados.mdb" is whole, either old or new.
 bool ReparaBanco(const QString &pasta, const QString &senha, const SondaReparo &sonda = {});
 
 } // namespace zeltra::data

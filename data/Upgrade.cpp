@@ -317,6 +317,18 @@ bool opensTransaction(Group g)
 
 } // namespace
 
+bool temTabelasDoPrograma(db::Connection &connection)
+{
+    const QStringList tabelas = {QStringLiteral("UFs"), QStringLiteral("Municipios"), QStringLiteral("Empresa"),
+                                 QStringLiteral("Clientes"), QStringLiteral("Duplicatas"), QStringLiteral("ItensDuplicata")};
+    const QString lista = QStringLiteral("'%1'").arg(tabelas.join(QStringLiteral("', '")));
+    return connection
+               .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN (%1) "
+                                      "COLLATE NOCASE").arg(lista))
+               .toLongLong()
+           == tabelas.size();
+}
+
 void runFirstStage(db::Connection &connection, db::Query &probe, db::Command &command)
 {
     Upgrader u(connection, probe, command);

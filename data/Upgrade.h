@@ -9,6 +9,11 @@ class Command;
 // Brings a database file of any age to the current structure, in two stages.
 namespace zeltra::data {
 
+// True when the file holds the tables that every file of the program has had from its first
+// version on (the supplied registers and reference lists, the titles and installments): the
+// upgrade makes a current file out of any such file, and out of nothing else.
+bool temTabelasDoPrograma(db::Connection &connection);
+
 // First stage: probes the file for each structural feature, oldest first, and adds what
 // is missing. A probe is a query that fails to open when its table or column is missing;
 // its failure is expected and never reported. A failing fix rolls back the transaction

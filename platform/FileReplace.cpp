@@ -8,6 +8,7 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -31,11 +32,67 @@ bool flushToDisk(const QString &path, bool folder)
 #endif
 }
 
+// The replacement takes the mode and owner of the file it is about to replace.
+bool takeOverOwnership(const QString &replacement, const QString &target)
+{
+#ifdef Q_OS_UNIX
+    const std::optional<FileOwnership> ownership = ownershipOf(target);
+    if (!ownership)
+        return true;
+    const int fd = ::open(QFile::encodeName(replacement).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool given = giveOwnership(fd, *ownership);
+    ::close(fd);
+    return given;
+#else
+    Q_UNUSED(replacement);
+    Q_UNUSED(target);
+    return true;
+#endif
+}
+
 } // namespace
+
+std::optional<FileOwnership> ownershipOf(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat st{};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileOwnership{uint(st.st_mode & 07777), uint(st.st_uid), uint(st.st_gid)};
+#else
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    return FileOwnership{};
+#endif
+}
+
+bool giveOwnership(int fileDescriptor, const FileOwnership &ownership)
+{
+#ifdef Q_OS_UNIX
+    // Only the superuser may give a file away; anyone else keeps it as the owner it has,
+    // with the mode it had (a shared group's rights included).
+    if (::fchown(fileDescriptor, uid_t(ownership.owner), gid_t(ownership.group)) != 0
+        && ::fchown(fileDescriptor, uid_t(-1), gid_t(ownership.group)) != 0) {
+        // Not even the group: the file stays this program's user's and group's.
+    }
+    return ::fchmod(fileDescriptor, mode_t(ownership.mode)) == 0;
+#else
+    Q_UNUSED(fileDescriptor);
+    Q_UNUSED(ownership);
+    return true;
+#endif
+}
+
+bool restrictToOwner(const QString &path)
+{
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
 
 bool replaceFileAtomically(const QString &replacement, const QString &target, QString *error)
 {
-    if (!flushToDisk(replacement, false)) {
+    if (!takeOverOwnership(replacement, target) || !flushToDisk(replacement, false)) {
         if (error)
             *error = QStringLiteral("não foi possível gravar \"%1\" no disco").arg(replacement);
         return false;

@@ -2,12 +2,33 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace zeltra {
 
 // Puts the file `replacement` in the place of `target` in one atomic step: whatever happens,
 // even a crash or a power cut, `target` is afterwards either whole as it was or whole as the
-// replacement. Both must lie in the same folder. The replacement is flushed to the disk first.
+// replacement. Both must lie in the same folder. The replacement takes over the mode and owner
+// of the file it replaces, and is flushed to the disk first.
 // Returns false (and leaves `target` as it was) when the replacement cannot be made.
 bool replaceFileAtomically(const QString &replacement, const QString &target, QString *error = nullptr);
+
+// Who may use a file: what a file that replaces it must keep.
+struct FileOwnership {
+    uint mode = 0;    // permission bits
+    uint owner = 0;
+    uint group = 0;
+};
+
+// The ownership of the file (a link is not followed); nullopt when there is no such file.
+std::optional<FileOwnership> ownershipOf(const QString &path);
+
+// Gives the open file the mode, and where this program may, the owner and group. False
+// when even the mode cannot be set.
+bool giveOwnership(int fileDescriptor, const FileOwnership &ownership);
+
+// Makes an existing file readable and writable by its owner alone, as every new file that
+// holds the user's data starts out.
+bool restrictToOwner(const QString &path);
 
 } // namespace zeltra

@@ -130,7 +130,7 @@ QString formatDateTime(const QDateTime &dateTime)
     return dateTime.isValid() ? dateTime.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) : QString();
 }
 
-std::optional<QDate> parseDate(const QString &input)
+std::optional<QDate> parseDate(const QString &input, const QDate &today)
 {
     const QStringList parts = input.trimmed().split(QLatin1Char('/'));
     if (parts.size() != 3)
@@ -148,7 +148,7 @@ std::optional<QDate> parseDate(const QString &input)
     int year = parts[2].toInt();
     if (parts[2].size() <= 2) {
         // Within fifty years either side of the current year.
-        const int current = QDate::currentDate().year();
+        const int current = today.year();
         year += (current - 50) / 100 * 100;
         if (year < current - 50)
             year += 100;

@@ -14,8 +14,9 @@ namespace zeltra::formats {
 
 QString formatDate(const QDate &date);                 // "09/06/2009"; empty for a null date
 QString formatDateTime(const QDateTime &dateTime);     // "09/06/2009 14:05:09"
-// Reads "9/6/2009", "09/06/2009", "09/06/09" (two-digit years fall within fifty years of today).
-std::optional<QDate> parseDate(const QString &text);
+// Reads "9/6/2009", "09/06/2009", "09/06/09": a year of one or two digits is the one within
+// fifty years of today, before or after (in 2025, "75" is 1975 and "74" is 2074).
+std::optional<QDate> parseDate(const QString &text, const QDate &today = QDate::currentDate());
 
 // Display patterns in the classic float-format notation: '0' and '#' digit places,
 // ',' anywhere before the point asks for thousands grouping, '.' the decimal point,

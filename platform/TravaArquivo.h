@@ -16,9 +16,14 @@ public:
     TravaArquivo &operator=(const TravaArquivo &) = delete;
 
     bool trava(const QString &arquivo, Modo modo);
+    // The same for the file `nome` of the folder open as `pasta` (a descriptor); a link of
+    // that name is not followed, and is refused.
+    bool trava(int pasta, const QString &nome, Modo modo);
     void solta();
 
 private:
+    bool travaAberto(Modo modo);
+
     int fd_ = -1;
 };
 

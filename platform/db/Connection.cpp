@@ -113,6 +113,9 @@ void Connection::open()
     if (rc != SQLITE_OK)
         fail(rc);
     sqlite3_extended_result_codes(db, 1);
+    // A backup reads the file under SQLite's read lock: a save waits for it to end (it takes
+    // moments) instead of failing at once.
+    sqlite3_busy_timeout(db, 30000);
     const QByteArray key = parameters_.password.toUtf8();
     rc = sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
     if (rc != SQLITE_OK)

@@ -1,17 +1,22 @@
 #include "Fixtures.h"
 #include "ScriptedMessages.h"
 
+#include "Compactacao.h"
 #include "ConfigBD.h"
 #include "IniFile.h"
+#include "ReferenceArchive.h"
 #include "Servicos.h"
 #include "Splash.h"
 #include "dmDados.h"
 #include "ui_ConfigBD.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +31,10 @@ protected:
     {
         ambiente.executavel = program.filePath(QStringLiteral("zeltra"));
         ambiente.instalacao = InstallationSettings::load();
-        servicos().ChecaAtualizacao = [this](bool avisar) { updateChecks.append(avisar); };
+        servicos().ChecaAtualizacao = [this](bool avisar) {
+            updateChecks.append(avisar);
+            return false;
+        };
     }
     void TearDown() override { servicos() = Servicos(); }
 
@@ -205,6 +213,85 @@ TEST_F(StartupTest, TheUpdateCheckRunsFromItsDateOn)
         start();
         EXPECT_EQ(updateChecks.size(), c.checks ? 1 : 0) << c.daysFromToday;
     }
+}
+
+// What start-up says about a database it cannot use is Portuguese and names the cause.
+TEST_F(StartupTest, ADatabaseThatCannotBeUsedIsExplainedInPortuguese)
+{
+    const QString banco = defaultFolder() + "/Dados.mdb";
+    const QString emptyOrForeign = QStringLiteral("O arquivo \"%1\" está vazio ou não é um banco de dados do programa.")
+                                       .arg(QDir::toNativeSeparators(banco));
+    struct Case { const char *what; std::function<void()> prepare; QString message; };
+    const Case cases[] = {
+        {"no password set", [this] { ambiente.instalacao.databasePassword.clear(); },
+         QStringLiteral("A senha do banco de dados não está configurada (SenhaBanco, em %1).")
+             .arg(InstallationSettings::location())},
+        {"an empty file", [&banco] { QFile(banco).resize(0); }, emptyOrForeign},
+        {"another database", [&banco] {
+             QFile::remove(banco);
+             db::Connection::createFile(banco, QString::fromLatin1(testing_support::kPassword));
+         },
+         emptyOrForeign},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(defaultFolder()).removeRecursively();
+        supplyDefaultFolder();
+        ambiente.instalacao = InstallationSettings::load();
+        c.prepare();
+        const qint64 size = QFileInfo(banco).size();
+        messages.shown.clear();
+        auto dados = start();
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.last().caption, QStringLiteral("Erro"));
+        EXPECT_EQ(messages.last().text, c.message);
+        EXPECT_FALSE(dados->Conexao.isOpen());
+        EXPECT_EQ(QFileInfo(banco).size(), size);   // nothing written into it
+    }
+}
+
+// An archive made on Windows names the database "dados.mdb"; restored into an empty folder
+// on a case-sensitive file system, start-up still finds and opens it.
+TEST_F(StartupTest, ADatabaseRestoredFromAWindowsArchiveIsFoundWhateverItsLetterCase)
+{
+    QTemporaryDir supplied;
+    QFile original(testing_support::copySuppliedDatabase(supplied.path()));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QList<QByteArray> volumes =
+        reference::write({{"c:\\arquivos de programas\\duplicatas\\dados\\dados.mdb", 0x586F528F, original.readAll()}},
+                         {"", 9, 0});
+    QFile archive(program.filePath(QStringLiteral("Duplicatas.bkp")));
+    ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
+    archive.write(volumes.first());
+    archive.close();
+
+    QDir(program.path()).mkdir(QStringLiteral("Dados"));
+    QProcess restore;
+    restore.start(QStringLiteral(ZELTRA_BKP), {QStringLiteral("restore"), archive.fileName(), defaultFolder()});
+    ASSERT_TRUE(restore.waitForFinished(60000));
+    ASSERT_EQ(restore.exitCode(), 0) << restore.readAllStandardError().toStdString();
+    ASSERT_EQ(QDir(defaultFolder()).entryList(QDir::Files), QStringList{QStringLiteral("dados.mdb")});
+
+    // Were start-up to ask for the folder, the question is turned down.
+    QTimer turnDown;
+    turnDown.setSingleShot(true);
+    QObject::connect(&turnDown, &QTimer::timeout, [] {
+        if (QWidget *asked = QApplication::activeModalWidget())
+            asked->close();
+    });
+    turnDown.start(3000);
+    auto dados = start();
+    turnDown.stop();
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(dados->CaminhoBanco, defaultFolder());
+    EXPECT_TRUE(dados->Conexao.isOpen());
+    EXPECT_EQ(dados->VersaoBanco, 4430);
+    EXPECT_EQ(QDir(defaultFolder()).entryList(QDir::Files), QStringList{QStringLiteral("dados.mdb")});
+
+    // The repair works on it where it is.
+    dados->Conexao.close();
+    EXPECT_TRUE(data::ReparaBanco(defaultFolder(), QString::fromLatin1(testing_support::kPassword)));
+    EXPECT_EQ(QDir(defaultFolder()).entryList(QDir::Files), QStringList{QStringLiteral("dados.mdb")});
 }
 
 TEST(Splash, ClosesItselfAfterASecond)

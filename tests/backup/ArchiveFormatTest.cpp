@@ -2,12 +2,14 @@
 // independent writer and reader of it.
 #include "BackupTestSupport.h"
 #include "ReferenceArchive.h"
-#include "ScriptedMessages.h"
 
 #include "ArchiveFormat.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
+
+#include <zlib.h>
 
 using namespace zeltra::backup;
 using namespace backup_testing;
@@ -123,6 +125,38 @@ TEST_F(ArchiveBytes, RandomDataIsStoredRawAndRestoredByteForByte)
     EXPECT_EQ(readFile(path("alvo/r.bin")), content);
 }
 
+// A chunk is stored compressed exactly when its zlib stream fits in 16384 bytes: one whose
+// stream takes 16384 bytes or a few less is compressed, one whose stream takes more is raw.
+TEST_F(ArchiveBytes, AChunkIsCompressedExactlyWhenItsStreamFitsIn16384Bytes)
+{
+    // Random bytes followed by zeros: a zero more makes the stream about a byte shorter.
+    QMap<qsizetype, QByteArray> chunkWithStreamOf;
+    const QByteArray random = randomBytes(16384);
+    for (qsizetype zeros = 0; zeros < 200; ++zeros) {
+        const QByteArray chunk = random.left(16384 - zeros) + QByteArray(zeros, '\0');
+        uLongf size = compressBound(16384);
+        QByteArray out(qsizetype(size), '\0');
+        compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(chunk.constData()),
+                  uLong(chunk.size()), 9);
+        if (size >= 16377 && size <= 16390 && !chunkWithStreamOf.contains(qsizetype(size)))
+            chunkWithStreamOf.insert(qsizetype(size), chunk);
+    }
+    for (qsizetype fits = 16377; fits <= 16384; ++fits)
+        ASSERT_TRUE(chunkWithStreamOf.contains(fits)) << fits;
+    ASSERT_GT(chunkWithStreamOf.lastKey(), 16384);
+
+    component.CompressionLevel = clMax;
+    for (auto it = chunkWithStreamOf.cbegin(); it != chunkWithStreamOf.cend(); ++it) {
+        SCOPED_TRACE(it.key());
+        makeFile("limite.bin", it.value());
+        const reference::ArchiveSeen seen = backUpAndRead({path("limite.bin")});
+        ASSERT_TRUE(seen.ok) << seen.error.constData();
+        ASSERT_EQ(seen.records[0].chunks.size(), 1);
+        EXPECT_EQ(seen.records[0].chunks[0].length, it.key() <= 16384 ? qint32(it.key()) : -16384);
+        EXPECT_EQ(seen.records[0].content, it.value());
+    }
+}
+
 TEST_F(ArchiveBytes, FiveMillionRandomBytesSpanFourVolumesOf88RawChunks)
 {
     const QByteArray content = randomBytes(5000000);
@@ -187,21 +221,21 @@ TEST_F(ArchiveBytes, VolumeFullRightAfterARecordHeaderLeavesAnEmptySequence)
     EXPECT_EQ(seen.records[1].content, second);
 }
 
-TEST_F(ArchiveBytes, CancelAtTheVolumePromptEndsWithoutEndMarkerOrMessage)
+// Cancel at the volume prompt ends the backup with no error, and with no archive: a backup
+// that did not end is never left where a complete one is looked for.
+TEST_F(ArchiveBytes, CancelAtTheVolumePromptEndsWithoutArchiveOrError)
 {
     makeFile("r.bin", randomBytes(4 * 16384));
-    component.OnError = nullptr;   // an error would show in a box
     component.MaxSize = 40000;
-    ScriptedMessages messages;
-    messages.answer(zeltra::ui::Answer::Cancel);
-
+    QList<int> asked;
+    component.OnNeedDisk = [&](TBackupFile &, quint16 disk, bool &goOn) {
+        asked.append(disk);
+        goOn = false;
+    };
     EXPECT_FALSE(component.Backup({path("r.bin")}, path("X.bkp")));
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.last().text, QStringLiteral("Insira o disco 2 e clique em OK para continuar."));
-    EXPECT_EQ(messages.last().buttons, zeltra::ui::Buttons::OkCancel);
-    EXPECT_EQ(messages.last().icon, zeltra::ui::Icon::Information);
-    EXPECT_TRUE(readFile(path("X.bkp")).endsWith(int32(12) + "NEXT:DISK002"));
-    EXPECT_FALSE(QFileInfo::exists(path("X.002")));
+    EXPECT_EQ(asked, QList<int>({2}));
+    EXPECT_TRUE(errors.codes.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList({"X.*"}, QDir::Files), QStringList());
     EXPECT_FALSE(component.Busy());
 }
 

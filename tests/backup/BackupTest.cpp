@@ -4,9 +4,15 @@
 #include "ScriptedMessages.h"
 
 #include "ArchiveFormat.h"
+#include "SourceFile.h"
+#include "db/Connection.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <chrono>
+#include <thread>
 
 using namespace zeltra::backup;
 using namespace backup_testing;
@@ -17,13 +23,15 @@ class BackupRun : public BackupFixture {
 protected:
     bool backUp(const QStringList &entries) { return component.Backup(entries, path("X.bkp")); }
     reference::ArchiveSeen archive() const { return reference::read(readVolumes(path("X.bkp"))); }
+    // The files of the folder named like the archive: its volumes and any temporary ones.
+    QStringList archiveFiles() const { return QDir(dir.path()).entryList({"X.*"}, QDir::Files, QDir::Name); }
 };
 
 } // namespace
 
-// A file that shrinks while it is stored ends its chunk sequence where its data ends; the
-// backup then fails as for an unreadable file instead of calling the copy good.
-TEST_F(BackupRun, SourceThatShrinksWhileStoredEndsItsSequenceAndFails)
+// A file that shrinks while it is stored (written by a program that takes no lock) fails the
+// backup as an unreadable file would, instead of calling a copy that no longer matches it good.
+TEST_F(BackupRun, SourceThatShrinksWhileStoredFailsTheBackup)
 {
     for (int threads : {0, 2}) {
         SCOPED_TRACE(threads);
@@ -38,12 +46,7 @@ TEST_F(BackupRun, SourceThatShrinksWhileStoredEndsItsSequenceAndFails)
         EXPECT_FALSE(backUp({source, path("depois.txt")}));
         EXPECT_EQ(errors.codes, QList<int>({1}));
         EXPECT_EQ(component.FilesProcessed(), 0);
-
-        const reference::ArchiveSeen seen = archive();
-        ASSERT_EQ(seen.records.size(), 1);
-        EXPECT_EQ(seen.error, QByteArray("end of data"));   // its sequence ended, then nothing more
-        EXPECT_EQ(seen.records[0].sequences, 1);
-        EXPECT_LT(seen.records[0].content.size(), 20 * 16384);
+        EXPECT_EQ(archiveFiles(), QStringList());
         EXPECT_FALSE(component.Busy());
     }
 }
@@ -70,22 +73,33 @@ TEST_F(BackupRun, FailuresAreReportedWithTheirCodeOnce)
         EXPECT_EQ(errors.messages, QStringList({c.message}));
         EXPECT_FALSE(component.Busy());
     }
-    // Without the file list the archive still gets its header, and nothing more.
-    EXPECT_EQ(readFile(path("X.bkp")), int32(0) + int32(3) + int32(1));
+    // A failed backup leaves no archive of its own.
+    EXPECT_EQ(archiveFiles(), QStringList());
 }
 
+// A listed file that is a folder by the time it is read (replaced between listing and
+// reading) cannot be read, even by the superuser.
 TEST_F(BackupRun, UnreadableSourceFailsWithCode1)
 {
     const QString source = makeFile("trancado.txt", "segredo");
-    QFile::setPermissions(source, QFileDevice::Permissions());
-    if (QFile(source).open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "running with rights to read any file";
+    component.OnProgress = [&](TBackupFile &, const QString &name, TPercentage, bool &) {
+        if (name.isEmpty() && QFileInfo(source).isFile()) {
+            QFile::remove(source);
+            QDir().mkdir(source);
+        }
+    };
     EXPECT_FALSE(backUp({source}));
     EXPECT_EQ(errors.codes, QList<int>({1}));
+    EXPECT_EQ(archiveFiles(), QStringList());
 }
 
-TEST_F(BackupRun, StopEndsAfterTheCurrentChunkWithoutEndMarker)
+// A stop ends the backup after the chunk in hand; what it had written goes, and the archive
+// that was there stays as it was.
+TEST_F(BackupRun, StopEndsAfterTheCurrentChunkAndKeepsThePreviousArchive)
 {
+    makeFile("antigo.txt", "antigo");
+    ASSERT_TRUE(backUp({path("antigo.txt")}));
+    const QByteArray previous = readFile(path("X.bkp"));
     makeFile("a.bin", randomBytes(10 * 16384));
     int chunks = 0;
     component.OnProgress = [&](TBackupFile &sender, const QString &name, TPercentage, bool &) {
@@ -93,12 +107,79 @@ TEST_F(BackupRun, StopEndsAfterTheCurrentChunkWithoutEndMarker)
             sender.Stop();
     };
     EXPECT_FALSE(backUp({path("a.bin")}));
+    EXPECT_EQ(chunks, 2);
     EXPECT_TRUE(errors.codes.isEmpty());
-    const reference::ArchiveSeen seen = archive();
-    EXPECT_FALSE(seen.endMarker);
-    ASSERT_EQ(seen.records.size(), 1);
-    EXPECT_EQ(seen.records[0].chunks.size(), 2);
     EXPECT_EQ(component.FilesProcessed(), 0);
+    EXPECT_EQ(readFile(path("X.bkp")), previous);
+    EXPECT_EQ(archiveFiles(), QStringList{"X.bkp"});
+}
+
+// A database file is read under the read lock SQLite writers respect: a program that keeps
+// it locked for writing past the wait fails the backup (code 8), while one that only has
+// changes pending (its journal beside the file) does not hinder it, and the committed rows
+// are what is stored.
+TEST_F(BackupRun, ADatabaseIsStoredBetweenTheCommitsOfItsWriter)
+{
+    const QString database = path("dados.db");
+    zeltra::db::Connection::createFile(database, QStringLiteral("chave"));
+    zeltra::db::Connection writer;
+    writer.setParameters({database, QStringLiteral("chave"), false});
+    writer.execute(QStringLiteral("CREATE TABLE t (x)"));
+    writer.execute(QStringLiteral("INSERT INTO t VALUES ('gravado')"));
+    const QByteArray committed = readFile(database);
+    component.setLockWait(std::chrono::milliseconds(200));
+
+    writer.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    writer.execute(QStringLiteral("UPDATE t SET x = 'pendente'"));
+    EXPECT_FALSE(backUp({database}));
+    EXPECT_EQ(errors.codes, QList<int>({8}));
+    EXPECT_EQ(archiveFiles(), QStringList());
+    writer.execute(QStringLiteral("ROLLBACK"));
+
+    errors = {};
+    writer.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    writer.execute(QStringLiteral("UPDATE t SET x = 'pendente'"));
+    ASSERT_TRUE(QFileInfo(database + "-journal").size() > 0);
+    EXPECT_TRUE(backUp({database}));
+    EXPECT_TRUE(errors.codes.isEmpty());
+    writer.execute(QStringLiteral("COMMIT"));
+    const reference::ArchiveSeen seen = archive();
+    ASSERT_TRUE(seen.ok) << seen.error.constData();
+    EXPECT_EQ(seen.records[0].content, committed);
+}
+
+// The program waits for a backup that is reading its database rather than fail to save.
+TEST_F(BackupRun, AProgramSavingWhileItsDatabaseIsReadWaitsForTheBackup)
+{
+    const QString database = path("dados.db");
+    zeltra::db::Connection::createFile(database, QStringLiteral("chave"));
+    zeltra::db::Connection program;
+    program.setParameters({database, QStringLiteral("chave")});
+    program.execute(QStringLiteral("CREATE TABLE t (x)"));
+    SourceFile read;
+    ASSERT_EQ(read.open(database, std::chrono::milliseconds(0)), SourceFile::Opening::Opened);
+    std::thread reading([&read] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        read.close();
+    });
+    EXPECT_NO_THROW(program.execute(QStringLiteral("INSERT INTO t VALUES (1)")));
+    reading.join();
+    EXPECT_EQ(program.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
+}
+
+// A journal left by a writer that stopped midway means the file alone is not sound until a
+// program rolls the journal back: such a file is refused (code 9).
+TEST_F(BackupRun, ADatabaseWhoseWriterStoppedMidwayIsRefused)
+{
+    const QString database = makeFile("dados.db", randomBytes(4096));
+    makeFile("dados.db-journal", "\xd9\xd5\x05\xf9 diario");
+    EXPECT_FALSE(backUp({database}));
+    EXPECT_EQ(errors.codes, QList<int>({9}));
+    EXPECT_EQ(archiveFiles(), QStringList());
+
+    errors = {};
+    makeFile("dados.db-journal", QByteArray(512, '\0'));   // an emptied journal is no journal
+    EXPECT_TRUE(backUp({database}));
 }
 
 TEST_F(BackupRun, ProgressRunsFromZeroTo100)
@@ -139,19 +220,58 @@ TEST_F(BackupRun, ABackupNeedingVolume1000Stops)
     component.OnNeedDisk = [](TBackupFile &, quint16, bool &) {};
     EXPECT_FALSE(backUp({path("a.bin")}));
     EXPECT_EQ(errors.codes, QList<int>({4}));
-    EXPECT_TRUE(QFileInfo::exists(path("X.999")));
-    EXPECT_FALSE(QFileInfo::exists(path("X.000")));
+    EXPECT_EQ(archiveFiles(), QStringList());
 }
 
-TEST_F(BackupRun, ErrorsWithoutHandlerAreShownInAnErrorBox)
+// The component shows nothing itself: the program's window or the command-line tool decides
+// how to show its errors and how to ask for volumes.
+TEST_F(BackupRun, WithoutHandlersNothingIsShownAndVolumesGoBesideTheFirst)
 {
     component.OnError = nullptr;
     ScriptedMessages messages;
     EXPECT_FALSE(component.Backup({}, path("nada/X.bkp")));
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.last().caption, QStringLiteral("Erro"));
-    EXPECT_EQ(messages.last().text, QStringLiteral("Impossível gravar no arquivo"));
-    EXPECT_EQ(messages.last().icon, zeltra::ui::Icon::Error);
+
+    const QByteArray content = randomBytes(3 * 16384);
+    makeFile("a.bin", content);
+    component.MaxSize = 30000;
+    ASSERT_TRUE(backUp({path("a.bin")}));
+    EXPECT_EQ(archiveFiles(), (QStringList{"X.002", "X.003", "X.bkp"}));
+    const reference::ArchiveSeen seen = archive();
+    ASSERT_TRUE(seen.ok) << seen.error.constData();
+    EXPECT_EQ(seen.records[0].content, content);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// Every volume is written under a temporary name; the volumes of the new archive take their
+// names only once it is complete, and until then those of the previous one stay as they were.
+TEST_F(BackupRun, VolumesTakeTheirNamesOnlyOnceTheArchiveIsComplete)
+{
+    makeFile("antigo.bin", randomBytes(2 * 16384, 5));
+    component.MaxSize = 30000;
+    ASSERT_TRUE(backUp({path("antigo.bin")}));
+    const QList<QByteArray> previous = readVolumes(path("X.bkp"));
+    ASSERT_EQ(previous.size(), 2);
+
+    const QByteArray content = randomBytes(4 * 16384, 6);
+    makeFile("novo.bin", content);
+    QList<QStringList> seenAtPrompts;
+    component.OnNeedDisk = [&](TBackupFile &, quint16, bool &) {
+        EXPECT_EQ(readVolumes(path("X.bkp")), previous);
+        seenAtPrompts.append(QDir(dir.path()).entryList({"X.*"}, QDir::Files, QDir::Name));
+    };
+    ASSERT_TRUE(backUp({path("novo.bin")}));
+    ASSERT_EQ(seenAtPrompts.size(), 3);
+    EXPECT_EQ(seenAtPrompts[0].size(), 3);   // the two volumes there and the first new one
+    EXPECT_EQ(seenAtPrompts[2].size(), 5);
+    for (const QStringList &names : std::as_const(seenAtPrompts))
+        EXPECT_EQ(names.filter(QRegularExpression(QStringLiteral("^X\\.(bkp|002)$"))).size(), 2) << names.join(' ').toStdString();
+
+    EXPECT_EQ(archiveFiles(), (QStringList{"X.002", "X.003", "X.004", "X.bkp"}));
+    const reference::ArchiveSeen seen = archive();
+    ASSERT_TRUE(seen.ok) << seen.error.constData();
+    EXPECT_EQ(seen.records[0].content, content);
+    EXPECT_EQ(QFileInfo(path("X.bkp")).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
 }
 
 TEST(BackupErrors, CodesHaveTheirMessages)
@@ -164,6 +284,11 @@ TEST(BackupErrors, CodesHaveTheirMessages)
                                   "Tipo de arquivo inválido",
                                   "Erro na compactação",
                                   "Impossível criar o arquivo temporário para salvar a identificação do arquivo",
+                                  "Arquivo em uso por outro programa. Feche-o e tente novamente.",
+                                  "A última gravação do arquivo foi interrompida. Abra-o no programa que o usa e tente "
+                                  "novamente.",
+                                  "A pasta de destino não foi informada.",
+                                  "O destino passa por um link simbólico; nada foi gravado através dele.",
                                   QString()};
     for (int code = 0; code < expected.size(); ++code)
         EXPECT_EQ(TBackupFile::ErrorMessage(code), expected[code]) << code;

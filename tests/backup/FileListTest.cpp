@@ -61,14 +61,28 @@ TEST(StoredNames, GiveTheirRestoreTargets)
                                false));
 }
 
-TEST(StoredNames, WithoutTargetFolderAreThePathsThemselves)
+// Without a target folder a stored name would be the path written to: none is given.
+TEST(StoredNames, WithoutTargetFolderGiveNoTarget)
 {
-    EXPECT_EQ(restoreTarget(QStringLiteral("\\tmp\\nada\\x.txt"), QString(), false), QStringLiteral("/tmp/nada/x.txt"));
-    EXPECT_EQ(restoreTarget(QStringLiteral("x.txt"), QString(), false), QStringLiteral("x.txt"));
-    // A drive or a server share has no place on this machine, and ".." is refused anywhere.
-    EXPECT_FALSE(restoreTarget(QStringLiteral("c:\\dados\\dados.mdb"), QString(), false));
-    EXPECT_FALSE(restoreTarget(QStringLiteral("\\\\srv\\share\\x.txt"), QString(), false));
-    EXPECT_FALSE(restoreTarget(QStringLiteral("\\tmp\\..\\etc\\x"), QString(), false));
+    for (const char *stored : {"\\tmp\\nada\\x.txt", "x.txt", "c:\\dados\\dados.mdb", "\\\\srv\\share\\x.txt"}) {
+        EXPECT_FALSE(restoreTarget(QString::fromLatin1(stored), QString(), false)) << stored;
+        EXPECT_FALSE(restoreTarget(QString::fromLatin1(stored), QString(), true)) << stored;
+    }
+}
+
+TEST(StoredNames, ArePrintedWithTheirControlCharactersEscaped)
+{
+    struct Case { QString stored; QString printed; };
+    const Case cases[] = {
+        {QStringLiteral("c:\\dados\\dados.mdb"), QStringLiteral("c:\\dados\\dados.mdb")},
+        {QStringLiteral("c:\\a\x1b[2J.txt"), QStringLiteral("c:\\a\\x1b[2J.txt")},
+        {QStringLiteral("a\nb\tc\rd"), QStringLiteral("a\\nb\\tc\\rd")},
+        {QStringLiteral("del\x7f e c1\u0085"), QStringLiteral("del\\x7f e c1\\x85")},
+        {QStringLiteral("invertido\u202Etxt.exe"), QStringLiteral("invertido\\x202etxt.exe")},
+        {QStringLiteral("ação ÇÃO €"), QStringLiteral("ação ÇÃO €")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(printableName(c.stored), c.printed) << c.printed.toStdString();
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include "ScriptedMessages.h"
 
 #include "ArchiveFormat.h"
+#include "FileNames.h"
+#include "TravaArquivo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -349,18 +351,98 @@ TEST_F(Restore, ANextVolumeThatDoesNotFollowIsRaised)
     }
 }
 
-TEST_F(Restore, DefaultVolumePromptAsksAgainUntilTheVolumeIsThereOrCancel)
+// Without a handler nothing is asked: a further volume is looked for beside the first, and a
+// missing one ends the restore without error, its file not written.
+TEST_F(Restore, WithoutAHandlerFurtherVolumesAreLookedForBesideTheFirst)
 {
     archiveOf("c:\\r.bin", randomBytes(40000), 30000);
     const QByteArray second = readFile(path("X.002"));
     QFile::remove(path("X.002"));
     ScriptedMessages messages;
-    messages.answer(zeltra::ui::Answer::Ok).answer(zeltra::ui::Answer::Cancel);
     EXPECT_FALSE(restore(path("alvo")));
-    EXPECT_EQ(messages.texts(), QStringList(2, "Insira o disco 2 e clique em OK para continuar."));
+    EXPECT_TRUE(errors.codes.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path("alvo/r.bin")));
 
     writeFile(path("X.002"), second);
-    messages.answer(zeltra::ui::Answer::Ok).answer(zeltra::ui::Answer::Ok);
     EXPECT_TRUE(restore(path("alvo")));
     EXPECT_EQ(readFile(path("alvo/r.bin")), randomBytes(40000));
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// With no target folder the stored names would be the paths written to: nothing is restored.
+TEST_F(Restore, AnEmptyTargetFolderIsRefused)
+{
+    const QString original = makeFile("dados/a.txt", "atual");
+    writeVolumes(path("X.bkp"), reference::write({{storedName(original).toLatin1(), kArchivedStamp, "arquivado"}}, {}));
+    for (const QString &folder : {QString(), QStringLiteral("  ")}) {
+        errors = {};
+        EXPECT_FALSE(restore(folder));
+        EXPECT_EQ(errors.codes, QList<int>({10}));
+        EXPECT_EQ(readFile(original), QByteArray("atual"));
+    }
+}
+
+// A link where a folder or the file belongs is never written through; the restore stops there.
+TEST_F(Restore, LinksInTheTargetFolderAreNeverFollowed)
+{
+    writeFile(path("fora/dados.mdb"), "fora");
+    archiveOf("c:\\dados\\dados.mdb", "arquivado");
+    struct Case { const char *what; bool fullPath; QString link; QString pointsTo; };
+    const Case cases[] = {
+        {"the file", false, "alvo/dados.mdb", path("fora/dados.mdb")},
+        {"a dangling link for the file", false, "alvo/dados.mdb", path("fora/nada.mdb")},
+        {"a folder", true, "alvo/dados", path("fora")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        errors = {};
+        QDir(path("alvo")).removeRecursively();
+        QDir().mkpath(path("alvo"));
+        ASSERT_TRUE(QFile::link(c.pointsTo, path(c.link)));
+        component.RestoreFullPath = c.fullPath;
+        EXPECT_FALSE(restore(path("alvo")));
+        EXPECT_EQ(errors.codes, QList<int>({11}));
+        EXPECT_EQ(readFile(path("fora/dados.mdb")), QByteArray("fora"));
+        EXPECT_EQ(QDir(path("fora")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"dados.mdb"});
+        EXPECT_EQ(QDir(path("alvo")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                  QStringList{QFileInfo(c.link).fileName()});
+    }
+}
+
+// A file that a running program holds (with the shared lock the program keeps on its
+// database) is not replaced; the restore stops with a message saying so.
+TEST_F(Restore, AFileThatAProgramHasOpenIsNotReplaced)
+{
+    writeFile(path("alvo/dados.mdb"), "em uso");
+    archiveOf("c:\\dados\\dados.mdb", "arquivado");
+    {
+        zeltra::TravaArquivo program;
+        ASSERT_TRUE(program.trava(path("alvo/dados.mdb"), zeltra::TravaArquivo::Modo::Compartilhada));
+        EXPECT_FALSE(restore(path("alvo")));
+        EXPECT_EQ(errors.codes, QList<int>({8}));
+        EXPECT_EQ(errors.messages, QStringList{"Arquivo em uso por outro programa. Feche-o e tente novamente."});
+        EXPECT_EQ(readFile(path("alvo/dados.mdb")), QByteArray("em uso"));
+        EXPECT_EQ(QDir(path("alvo")).entryList(QDir::Files), QStringList{"dados.mdb"});
+    }
+    EXPECT_TRUE(restore(path("alvo")));
+    EXPECT_EQ(readFile(path("alvo/dados.mdb")), QByteArray("arquivado"));
+}
+
+// A restored file that replaces another keeps the other's mode; a new one is its owner's alone.
+TEST_F(Restore, AReplacedFileKeepsItsModeAndANewOneIsTheOwnersAlone)
+{
+    archiveOf("c:\\dados\\dados.mdb", "arquivado");
+    const auto mode = [this] {
+        return QFileInfo(path("alvo/dados.mdb")).permissions()
+               & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    };
+    ASSERT_TRUE(restore(path("alvo")));
+    EXPECT_EQ(mode(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    const QFileDevice::Permissions shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                            | QFileDevice::WriteGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(path("alvo/dados.mdb"), shared));
+    ASSERT_TRUE(restore(path("alvo")));
+    EXPECT_EQ(mode(), shared);
+    EXPECT_EQ(QDir(path("alvo")).entryList(QDir::Files | QDir::Hidden), QStringList{"dados.mdb"});
 }

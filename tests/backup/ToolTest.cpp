@@ -1,8 +1,24 @@
 // zeltra-bkp, run as a script would run it.
+#include "Fixtures.h"
 #include "BackupTestSupport.h"
+#include "ReferenceArchive.h"
 
+#include "db/Connection.h"
+
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include <signal.h>
+#include <sys/resource.h>
 
 using namespace backup_testing;
 
@@ -16,15 +32,28 @@ struct ToolRun {
 
 class Tool : public BackupFixture {
 protected:
-    ToolRun run(const QStringList &arguments)
+    // inChild, when given, runs in the tool's process before it starts.
+    ToolRun run(const QStringList &arguments, const std::function<void()> &inChild = {})
     {
         QProcess process;
+        if (inChild)
+            process.setChildProcessModifier(inChild);
         process.start(QStringLiteral(ZELTRA_BKP), arguments);
         EXPECT_TRUE(process.waitForFinished(60000));
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
                 QString::fromUtf8(process.readAllStandardError())};
     }
 };
+
+// Makes the tool unable to write files larger than the limit, as on a disk that fills up.
+std::function<void()> fileSizeLimit(rlim_t bytes)
+{
+    return [bytes] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, bytes};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+}
 
 } // namespace
 
@@ -86,4 +115,231 @@ TEST_F(Tool, FailuresExitNonZeroWithAMessage)
     }
     EXPECT_FALSE(QFileInfo::exists(path("alvo/a.bin")));
     EXPECT_FALSE(QFileInfo::exists(path("Y.bkp")));
+}
+
+namespace {
+
+// A program that keeps writing an encrypted database: every transaction rewrites every row
+// and numbers them with the same new version, so a copy taken in the middle of a commit
+// shows rows of two versions, or pages that do not fit together.
+class ConcurrentWriter {
+public:
+    explicit ConcurrentWriter(const QString &database) : database_(database)
+    {
+        zeltra::db::Connection::createFile(database, QString::fromLatin1(testing_support::kPassword));
+        zeltra::db::Connection c;
+        testing_support::openDatabase(c, database);
+        c.execute(QStringLiteral("CREATE TABLE Blocos (Bloco_ID INTEGER PRIMARY KEY, Versao INTEGER, Dados BLOB)"));
+        c.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+                                 "INSERT INTO Blocos SELECT i, 0, randomblob(3000) FROM n"));
+        c.close();
+        thread_ = std::thread([this] { write(); });
+    }
+    ~ConcurrentWriter()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    int commits() const { return commits_; }
+
+private:
+    void write()
+    {
+        zeltra::db::Connection c;
+        c.setParameters({database_, QString::fromLatin1(testing_support::kPassword), false});
+        c.open();
+        sqlite3_busy_timeout(c.handle(), 30000);
+        for (int version = 1; !stop_; ++version) {
+            c.execute(QStringLiteral("BEGIN"));
+            c.execute(QStringLiteral("UPDATE Blocos SET Versao = %1, Dados = randomblob(3000)").arg(version));
+            c.execute(QStringLiteral("COMMIT"));
+            ++commits_;
+        }
+    }
+
+    QString database_;
+    std::atomic<bool> stop_ = false;
+    std::atomic<int> commits_ = 0;
+    std::thread thread_;
+};
+
+// What a restored copy of the writer's database holds: "" when it is sound and its rows
+// are all of one version, else what is wrong.
+QString soundnessOf(const QString &database)
+{
+    try {
+        zeltra::db::Connection c;
+        testing_support::openDatabase(c, database);
+        const QString check = c.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+        if (check != QLatin1String("ok"))
+            return check;
+        const qint64 versions = c.scalar(QStringLiteral("SELECT count(DISTINCT Versao) FROM Blocos")).toLongLong();
+        const qint64 rows = c.scalar(QStringLiteral("SELECT count(*) FROM Blocos")).toLongLong();
+        if (versions != 1 || rows != 1500)
+            return QStringLiteral("%1 versões em %2 linhas").arg(versions).arg(rows);
+        return QString();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+} // namespace
+
+// A database that another program is writing is stored as it stood between two of its
+// commits: every copy restores to a sound file.
+TEST_F(Tool, ADatabaseBeingWrittenIsArchivedAsAConsistentSnapshot)
+{
+    const QString database = path("dados/Dados.mdb");
+    QDir().mkpath(path("dados"));
+    ConcurrentWriter writer(database);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const QString archive = path(QStringLiteral("copia%1/Duplicatas.bkp").arg(attempt));
+        QDir().mkpath(QFileInfo(archive).absolutePath());
+        const ToolRun backedUp = run({"backup", "--level", "none", archive, database});
+        ASSERT_EQ(backedUp.status, 0) << backedUp.err.toStdString();
+        const QString target = path(QStringLiteral("restaurado%1").arg(attempt));
+        ASSERT_EQ(run({"restore", archive, target}).status, 0);
+        EXPECT_EQ(soundnessOf(target + "/dados.mdb"), QString());
+    }
+    EXPECT_GT(writer.commits(), 0);
+}
+
+// A backup killed midway (kill -9) leaves the archive that was there as it was.
+TEST_F(Tool, AKilledBackupLeavesThePreviousArchiveAsItWas)
+{
+    makeFile("pequeno.txt", textBytes(20000));
+    ASSERT_EQ(run({"backup", path("X.bkp"), path("pequeno.txt")}).status, 0);
+    const QByteArray previous = readFile(path("X.bkp"));
+    makeFile("grande.bin", randomBytes(24 << 20));
+
+    QProcess process;
+    process.start(QStringLiteral(ZELTRA_BKP), {"backup", path("X.bkp"), path("grande.bin")});
+    ASSERT_TRUE(process.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    // Killed as soon as the new archive has begun, wherever the tool writes it.
+    while (readFile(path("X.bkp")) == previous && QDir(dir.path()).entryList({"X.bkp.*"}, QDir::Files).isEmpty()
+           && waited.elapsed() < 20000)
+        QThread::msleep(2);
+    process.kill();
+    process.waitForFinished();
+    ASSERT_EQ(process.exitStatus(), QProcess::CrashExit);   // killed, not done
+    EXPECT_EQ(readFile(path("X.bkp")), previous);
+
+    // The next backup is not hindered by what the killed one left.
+    const ToolRun again = run({"backup", path("X.bkp"), path("pequeno.txt")});
+    ASSERT_EQ(again.status, 0) << again.err.toStdString();
+    ASSERT_EQ(run({"restore", path("X.bkp"), path("alvo")}).status, 0);
+    EXPECT_EQ(readFile(path("alvo/pequeno.txt")), textBytes(20000));
+}
+
+// A full disk (here a limit on the size of the files the tool may write) fails the backup
+// and leaves every volume of the previous archive byte for byte as it was, with no
+// temporary file left behind.
+TEST_F(Tool, AFullDiskLeavesThePreviousArchiveAsItWas)
+{
+    struct Case { const char *what; QStringList options; rlim_t limit; };
+    const Case cases[] = {{"one volume", {}, 100000}, {"volumes", {"--volume-size", "60000"}, 40000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        makeFile("antes.bin", randomBytes(150000, 7));
+        ASSERT_EQ(run(QStringList{"backup"} + c.options + QStringList{path("X.bkp"), path("antes.bin")}).status, 0);
+        const QList<QByteArray> previous = readVolumes(path("X.bkp"));
+        QStringList expectedFiles = QDir(dir.path()).entryList(QDir::Files);
+        expectedFiles << "depois.bin";
+        expectedFiles.sort();
+        makeFile("depois.bin", randomBytes(300000, 8));
+
+        const ToolRun full = run(QStringList{"backup"} + c.options + QStringList{path("X.bkp"), path("depois.bin")},
+                                 fileSizeLimit(c.limit));
+        EXPECT_EQ(full.status, 1);
+        EXPECT_EQ(full.err.split('\n').first(), QStringLiteral("Impossível gravar no arquivo"));
+        EXPECT_EQ(readVolumes(path("X.bkp")), previous);
+        QStringList files = QDir(dir.path()).entryList(QDir::Files);
+        files.sort();
+        EXPECT_EQ(files, expectedFiles);
+    }
+}
+
+// An empty target folder (an unset variable in a script) is refused: the stored paths of
+// the archive are never written to.
+TEST_F(Tool, RestoreRefusesAnEmptyTargetFolder)
+{
+    const QString original = makeFile("dados/Dados.mdb", "copiado");
+    ASSERT_EQ(run({"backup", path("X.bkp"), original}).status, 0);
+    writeFile(original, "atual");
+    const ToolRun r = run({"restore", path("X.bkp"), ""});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.split('\n').first(), QStringLiteral("zeltra-bkp: informe a pasta de destino"));
+    EXPECT_EQ(readFile(original), QByteArray("atual"));
+    EXPECT_EQ(QDir(path("dados")).entryList(QDir::Files), QStringList{"Dados.mdb"});
+}
+
+// Links already in the target folder are never written through: neither a link named like
+// the restored file nor a linked folder on the way to it.
+TEST_F(Tool, RestoreNeverWritesThroughALink)
+{
+    const QString original = makeFile("origem/a.txt", "restaurado");
+    ASSERT_EQ(run({"backup", path("X.bkp"), original}).status, 0);
+    const QString storedFolder = QFileInfo(path("origem")).absoluteFilePath().toLower().mid(1);   // below "/"
+    struct Case { const char *what; QStringList options; QString link; QString pointsTo; };
+    const Case cases[] = {
+        {"a link named like the file", {}, "alvo/a.txt", path("fora/a.txt")},
+        {"a linked folder", {"--full-path"}, "alvo/" + storedFolder.section('/', 0, 0), path("fora")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(path("alvo")).removeRecursively();
+        QDir(path("fora")).removeRecursively();
+        writeFile(path("fora/a.txt"), "fora");
+        QDir().mkpath(QFileInfo(path(c.link)).absolutePath());
+        ASSERT_TRUE(QFile::link(c.pointsTo, path(c.link)));
+        const ToolRun r = run(QStringList{"restore"} + c.options + QStringList{path("X.bkp"), path("alvo")});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_FALSE(r.err.isEmpty());
+        EXPECT_EQ(readFile(path("fora/a.txt")), QByteArray("fora"));
+        EXPECT_EQ(QDir(path("fora")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"a.txt"});
+        EXPECT_TRUE(QFileInfo(path(c.link)).isSymLink());
+    }
+}
+
+// A database that a running program has open is not replaced under it.
+TEST_F(Tool, RestoreRefusesADatabaseThatAProgramHasOpen)
+{
+    QDir().mkpath(path("origem"));
+    testing_support::copySuppliedDatabase(path("origem"));
+    ASSERT_EQ(run({"backup", path("X.bkp"), path("origem/Dados.mdb")}).status, 0);
+    QDir().mkpath(path("alvo"));
+    testing_support::copySuppliedDatabase(path("alvo"));
+    const QByteArray live = readFile(path("alvo/Dados.mdb"));
+    {
+        zeltra::db::Connection program;
+        testing_support::openDatabase(program, path("alvo/Dados.mdb"));
+        const ToolRun r = run({"restore", path("X.bkp"), path("alvo")});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.split('\n').first(),
+                  QStringLiteral("Arquivo em uso por outro programa. Feche-o e tente novamente."));
+        EXPECT_EQ(readFile(path("alvo/Dados.mdb")), live);
+        EXPECT_EQ(QDir(path("alvo")).entryList(QDir::Files), QStringList{"Dados.mdb"});
+    }
+    const ToolRun closed = run({"restore", path("X.bkp"), path("alvo")});
+    EXPECT_EQ(closed.status, 0) << closed.err.toStdString();
+}
+
+// Stored names come from the archive: a control character in one never reaches the
+// terminal as it stands, nor can a line break forge another line of the listing.
+TEST_F(Tool, ListShowsControlCharactersEscaped)
+{
+    writeVolumes(path("X.bkp"), reference::write({{"c:\\a\x1b[2Jb\nFORJADO\t1.txt", 0, "x"}, {"c:\\ok.txt", 0, "y"}},
+                                                 {"", 9, 0}));
+    const ToolRun list = run({"list", path("X.bkp")});
+    ASSERT_EQ(list.status, 0) << list.err.toStdString();
+    const QStringList lines = list.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("c:\\a\\x1b[2Jb\\nFORJADO\\t1.txt\t"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("c:\\ok.txt\t")));
+    EXPECT_FALSE(list.out.contains(QChar(0x1b)));
 }

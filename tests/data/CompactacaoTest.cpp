@@ -112,3 +112,49 @@ TEST_F(CompactacaoTest, AWrongPasswordFailsWithoutTouchingTheFile)
     EXPECT_EQ(f.readAll(), antes);
     EXPECT_FALSE(QFile::exists(copia()));
 }
+
+// The copy is checked row by row against the original: a copy that lost rows (while
+// still a sound file) never replaces the database.
+TEST_F(CompactacaoTest, ACopyThatLostRowsIsRefused)
+{
+    struct Case { const char *what; QString change; };
+    const Case cases[] = {
+        {"a client fewer", QStringLiteral("DELETE FROM Clientes WHERE Cliente_ID = 1")},
+        {"a company more", QStringLiteral("INSERT INTO Empresa (RazaoSocial) VALUES ('intrusa')")},
+        {"an empty table", QStringLiteral("DELETE FROM Municipios")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool reparado = data::ReparaBanco(dir.path(), kSenha, [this, &c](EtapaReparo etapa) {
+            if (etapa != EtapaReparo::Verificacao)
+                return;
+            db::Connection copy;
+            testing_support::openDatabase(copy, copia());
+            copy.setForeignKeysEnforced(false);
+            copy.execute(c.change);
+        });
+        EXPECT_FALSE(reparado);
+        expectWhole();
+    }
+}
+
+// Replacing the file keeps who may read it: a database readable by its owner alone stays
+// so, and the copy is never readable by others while it is written.
+TEST_F(CompactacaoTest, TheRepairedFileKeepsItsModeAndTheCopyIsTheOwnersAlone)
+{
+    for (const QFileDevice::Permissions mode :
+         {QFileDevice::ReadOwner | QFileDevice::WriteOwner,
+          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup}) {
+        ASSERT_TRUE(QFile::setPermissions(banco, mode));
+        QFileDevice::Permissions copyMode;
+        const bool reparado = data::ReparaBanco(dir.path(), kSenha, [this, &copyMode](EtapaReparo etapa) {
+            if (etapa == EtapaReparo::Verificacao)
+                copyMode = QFileInfo(copia()).permissions();
+        });
+        ASSERT_TRUE(reparado);
+        const auto significant = [](QFileDevice::Permissions p) { return p & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser); };
+        EXPECT_EQ(significant(QFileInfo(banco).permissions()), significant(mode));
+        EXPECT_EQ(significant(copyMode), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        expectWhole();
+    }
+}

@@ -3,6 +3,7 @@
 #include "Schema.h"
 #include "SharedQueries.h"
 #include "SuppliedDatabase.h"
+#include "db/Collation.h"
 #include "db/Connection.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
@@ -236,11 +237,17 @@ TEST_F(SuppliedDatabaseTest, MunicipalityListsSortInPortugueseOrder)
     EXPECT_EQ(cidades.recordCount(), 5571);
     QStringList agua;
     QString previous;
+    int outOfOrder = 0;
     for (cidades.first(); !cidades.eof(); cidades.next()) {
         const QString nome = cidades.field(QStringLiteral("Cidade")).asString();
         if (nome.startsWith(QStringLiteral("Água")) || nome.startsWith(QStringLiteral("Agua")))
             agua << nome;
+        // Ordered by name, then state: two towns of one name may come in either order.
+        if (!previous.isNull() && db::comparePortuguese(previous, nome) > 0 && ++outOfOrder <= 5)
+            ADD_FAILURE() << previous.toStdString() << " before " << nome.toStdString();
+        previous = nome;
     }
+    EXPECT_EQ(outOfOrder, 0);
     // "Água Boa" sorts among the A's, not after "Zortéa".
     ASSERT_TRUE(cidades.locate(QStringLiteral("Municipio_ID"), 5583));
     EXPECT_EQ(cidades.field(QStringLiteral("Nome")).asString(), QStringLiteral("Brasília - DF"));

@@ -229,3 +229,17 @@ TEST_F(UpgradeTest, VersionStepsAreDecidedByTheVersionReadBeforeThem)
     EXPECT_FALSE(hasColumn(QStringLiteral("Duplicatas"), QStringLiteral("DataEmissao")));
     EXPECT_TRUE(hasColumn(QStringLiteral("Clientes"), QStringLiteral("Celular")));
 }
+
+// Widening the tax id rebuilds the companies table: numbers given once, even to a company
+// deleted since, are never given again.
+TEST_F(UpgradeTest, RebuildingATableKeepsItsAutoNumberCounter)
+{
+    path = createOlderFile(dir.path(), Age::BeforeCompanies, {2});
+    testing_support::openDatabase(conn, path);
+    conn.execute(QStringLiteral("INSERT INTO Empresa (Empresa_ID, RazaoSocial) VALUES (12, 'Apagada')"));
+    conn.execute(QStringLiteral("DELETE FROM Empresa WHERE Empresa_ID = 12"));
+    runBothStages();
+    ASSERT_EQ(count(QStringLiteral("SELECT max(Empresa_ID) FROM Empresa")), 9);
+    conn.execute(QStringLiteral("INSERT INTO Empresa (RazaoSocial) VALUES ('Nova')"));
+    EXPECT_EQ(count(QStringLiteral("SELECT Empresa_ID FROM Empresa WHERE RazaoSocial = 'Nova'")), 13);
+}

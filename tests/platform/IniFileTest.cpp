@@ -110,3 +110,31 @@ TEST_F(IniFileTest, EveryValueReadsBackAsItWasWritten)
         EXPECT_EQ(ini.readString(QStringLiteral("Teste"), QStringLiteral("Valor")), v) << v.toStdString();
     }
 }
+
+// As the Windows routines read them: one pair of matching quotes, single or double, around
+// a value is dropped, and only a matching pair; anything else stands as written.
+TEST_F(IniFileTest, AHandWrittenValueLosesOnePairOfMatchingQuotes)
+{
+    writeAll(path, "[Proxy]\n"
+                   "Simples='proxy.local'\n"
+                   "Duplas=\"proxy.local\"\n"
+                   "ComBrancos=  ' com brancos '  \n"
+                   "Mistas='proxy.local\"\n"
+                   "SoAbre='proxy.local\n"
+                   "Dentro=pro'xy'\n"
+                   "DuasVezes=''dupla''\n"
+                   "OutraDentro=\"'interna'\"\n"
+                   "Vazias=''\n"
+                   "Uma='\n");
+    const IniFile ini(path);
+    struct Case { const char *key; QString value; };
+    const Case cases[] = {
+        {"Simples", QStringLiteral("proxy.local")},     {"Duplas", QStringLiteral("proxy.local")},
+        {"ComBrancos", QStringLiteral(" com brancos ")}, {"Mistas", QStringLiteral("'proxy.local\"")},
+        {"SoAbre", QStringLiteral("'proxy.local")},     {"Dentro", QStringLiteral("pro'xy'")},
+        {"DuasVezes", QStringLiteral("'dupla'")},       {"OutraDentro", QStringLiteral("'interna'")},
+        {"Vazias", QString()},                          {"Uma", QStringLiteral("'")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ini.readString(QStringLiteral("Proxy"), QString::fromLatin1(c.key)), c.value) << c.key;
+}

@@ -68,12 +68,29 @@ TEST(Formats, ReadsAndShowsDatesDayFirst)
     EXPECT_EQ(parseDate(QStringLiteral("09/06/2009")), QDate(2009, 6, 9));
     EXPECT_EQ(parseDate(QStringLiteral("9/6/2009")), QDate(2009, 6, 9));
     EXPECT_EQ(parseDate(QStringLiteral("29/02/2024")), QDate(2024, 2, 29));
-    const int century = QDate::currentDate().year() / 100 * 100;
     EXPECT_EQ(parseDate(QStringLiteral("01/02/%1").arg(QDate::currentDate().year() % 100, 2, 10, QLatin1Char('0'))),
               QDate(QDate::currentDate().year(), 2, 1));
-    EXPECT_TRUE(parseDate(QStringLiteral("01/02/%1").arg((century + 99) % 100, 2, 10, QLatin1Char('0'))).has_value());
     for (const char *bad : {"31/02/2025", "29/02/2025", "2025-01-10", "10/13/2025", "", "1/1", "aa/bb/cccc", "01/01/202"})
         EXPECT_FALSE(parseDate(QString::fromLatin1(bad)).has_value()) << bad;
+}
+
+// A two-digit year is the one within fifty years of today, before or after.
+TEST(Formats, TwoDigitYearsFallWithinFiftyYearsOfToday)
+{
+    struct Case { QDate today; const char *typed; int year; };
+    const Case cases[] = {
+        {QDate(2025, 6, 1), "01/02/25", 2025}, {QDate(2025, 6, 1), "01/02/99", 1999},
+        {QDate(2025, 6, 1), "01/02/75", 1975}, {QDate(2025, 6, 1), "01/02/74", 2074},
+        {QDate(2025, 6, 1), "01/02/00", 2000}, {QDate(2025, 6, 1), "1/2/9", 2009},
+        {QDate(2060, 1, 1), "01/02/09", 2109}, {QDate(2060, 1, 1), "01/02/10", 2010},
+        {QDate(2060, 1, 1), "01/02/99", 2099}, {QDate(1999, 12, 31), "01/02/00", 2000},
+        {QDate(1999, 12, 31), "01/02/48", 2048}, {QDate(1999, 12, 31), "01/02/49", 1949},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed << " on " << c.today.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(parseDate(QString::fromLatin1(c.typed), c.today), QDate(c.year, 2, 1));
+    }
+    EXPECT_EQ(parseDate(QStringLiteral("01/02/0099"), QDate(2025, 6, 1)), QDate(99, 2, 1));   // four digits stand as typed
 }
 
 TEST(Formats, StoresDatesAsIsoText)

@@ -8,10 +8,15 @@
 //   zeltra-bkp list ARCHIVE
 //
 // Nothing is asked: further volumes are written beside the first one, and a restore looks
-// for them there (a missing one is a failure). Exit status 0 on success, 1 on failure
-// (with the component's message on standard error), 2 on a wrong command line.
+// for them there (a missing one is a failure). A backup stores a database that another
+// program is writing as it stood between two commits, and replaces an archive already there
+// only once the new one is complete. A restore writes only inside its target folder, never
+// through a link, and never over a file that a running program has open. Exit status 0 on
+// success, 1 on failure (with the component's message on standard error), 2 on a wrong
+// command line.
 #include "ArchiveFormat.h"
 #include "ArchiveListing.h"
+#include "FileNames.h"
 #include "backup.h"
 
 #include <QCoreApplication>
@@ -130,7 +135,6 @@ int runBackup(const QStringList &words)
     component.CompressionLevel = *level;
     component.MaxSize = volumeSize;
     component.SaveFileID = line->flags.contains(QStringLiteral("file-list"));
-    component.OnNeedDisk = [](TBackupFile &, quint16, bool &) {};   // the next volume goes beside the first
     reportErrorsOnStandardError(component);
 
     const QString archive = line->positional.first();
@@ -162,6 +166,8 @@ int runRestore(const QStringList &words)
                                             {"existing", rmExisting}, {"existing-newer", rmExistingNewer}});
     if (!mode)
         return usage(QStringLiteral("modo de restauração inválido"));
+    if (line->positional[1].trimmed().isEmpty())   // an unset variable in a script, say
+        return usage(QStringLiteral("informe a pasta de destino"));
     const QString archive = line->positional[0];
     if (!QFileInfo(archive).isFile())
         return failure(QStringLiteral("Arquivo não encontrado: %1").arg(archive));
@@ -209,7 +215,7 @@ int runList(const QStringList &words)
                            QStringLiteral("Original"), QStringLiteral("Volume")));
     for (const ArchiveRecord &record : listing.records) {
         print(stdout, QStringLiteral("%1\t%2\t%3\t%4\t%5")
-                          .arg(record.name, stampText(record.stamp), QString::number(record.storedSize),
+                          .arg(printableName(record.name), stampText(record.stamp), QString::number(record.storedSize),
                                QString::number(record.originalSize), volumesText(record)));
     }
     print(stdout, QStringLiteral("%1 arquivo(s), %2 bytes").arg(listing.filesTotal).arg(listing.sizeTotal));
