@@ -1,9 +1,8 @@
 #include "CadFaturas.h"
 #include "ui_CadFaturas.h"
 
-#include "Icones.h"
+#include "Dialogos.h"
 #include "Teclas.h"
-#include "TelaFilha.h"
 #include "db/Query.h"
 #include "ui/Messages.h"
 
@@ -15,18 +14,10 @@ TfrmCadFaturas::TfrmCadFaturas(db::Query *faturas, QWidget *parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TfrmCadFaturas>()), faturas_(faturas)
 {
     ui_->setupUi(this);
-    TelaFilha::usaFonteDeFormulario(this);
-    setFixedSize(size());
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    preparaDialogo(this);
     auto *u = ui_.get();
-    u->btGrava->setIcon(icones::imBotaoAtivado(icones::Grava));
-    u->btCancela->setIcon(icones::imBotaoAtivado(icones::Cancela));
-    for (QToolButton *b : {u->btGrava, u->btCancela}) {
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setIconSize(QSize(28, 28));
-        b->setAutoRaise(true);
-    }
+    botaoDeBarra(u->btGrava, icones::Grava);
+    botaoDeBarra(u->btCancela, icones::Cancela);
     u->lkData->liga(faturas, QStringLiteral("Data"));
     u->txtNota->liga(faturas, QStringLiteral("Nota"));
     u->txtValor->liga(faturas, QStringLiteral("Valor"));

@@ -1,9 +1,8 @@
 #include "Config.h"
 #include "ui_Config.h"
 
-#include "Icones.h"
+#include "Dialogos.h"
 #include "Teclas.h"
-#include "TelaFilha.h"
 #include "dmDados.h"
 #include "db/DatabaseError.h"
 #include "ui/Messages.h"
@@ -15,19 +14,11 @@ QPointer<TformConfig> formConfig;
 TformConfig::TformConfig(QWidget *parent) : QDialog(parent), ui_(std::make_unique<Ui::TformConfig>())
 {
     ui_->setupUi(this);
-    TelaFilha::usaFonteDeFormulario(this);
-    setFixedSize(size());
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    preparaDialogo(this);
     setProperty("topicoAjuda", 30);
     auto *u = ui_.get();
-    u->btGrava->setIcon(icones::imBotaoAtivado(icones::Grava));
-    u->btCancela->setIcon(icones::imBotaoAtivado(icones::Cancela));
-    for (QToolButton *b : {u->btGrava, u->btCancela}) {
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setIconSize(QSize(28, 28));
-        b->setAutoRaise(true);
-    }
+    botaoDeBarra(u->btGrava, icones::Grava);
+    botaoDeBarra(u->btCancela, icones::Cancela);
     u->txtLinha->setRange(kBoletoLinhaMinimo, kBoletoLinhaMaximo);
     u->txtColuna->setRange(kBoletoColunaMinimo, kBoletoColunaMaximo);
     for (QLineEdit *instrucao : {u->txtInstrucao1, u->txtInstrucao2, u->txtInstrucao3})

@@ -2,11 +2,10 @@
 #include "ui_PesqTitulos.h"
 
 #include "CadTitulos.h"
-#include "Icones.h"
+#include "Dialogos.h"
 #include "PesqCli.h"
 #include "Pesquisa.h"
 #include "Teclas.h"
-#include "TelaFilha.h"
 #include "dmDados.h"
 #include "db/QueryModel.h"
 #include "ui/Messages.h"
@@ -28,15 +27,9 @@ TFrmPesqTitulos::TFrmPesqTitulos(QWidget *parent)
     : TelaPesquisa(parent), qrPesquisa(&Dados->Conexao), ui_(std::make_unique<Ui::FrmPesqTitulos>())
 {
     ui_->setupUi(this);
-    TelaFilha::usaFonteDeFormulario(this);
-    setFixedSize(size());
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    preparaDialogo(this);
     auto *u = ui_.get();
-    u->btFechar->setIcon(icones::imBotaoAtivado(icones::Fechar));
-    u->btFechar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    u->btFechar->setIconSize(QSize(28, 28));
-    u->btFechar->setAutoRaise(true);
+    botaoDeBarra(u->btFechar, icones::Fechar);
     u->Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), this));
 
     Dados->qrPesqClientes.open();

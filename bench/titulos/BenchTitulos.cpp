@@ -9,10 +9,10 @@
 #include "CadTitulos.h"
 #include "Janelas.h"
 #include "MassaDados.h"
+#include "Medicao.h"
 #include "PesqTitulos.h"
 #include "Principal.h"
 #include "db/Query.h"
-#include "db/Statement.h"
 #include "dmDados.h"
 #include "ui/Campos.h"
 #include "ui_CadTitulos.h"
@@ -26,59 +26,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
 using namespace zeltra;
 
+using massa::mede;
+using massa::sqlPuro;
+using Sql = massa::Comando;
+
 namespace {
-
-double mediana(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
-double mede(int rodadas, const std::function<void()> &preparo, const std::function<void()> &acao)
-{
-    QList<double> tempos;
-    for (int i = 0; i < rodadas; ++i) {
-        preparo();
-        QElapsedTimer t;
-        t.start();
-        acao();
-        QCoreApplication::processEvents();
-        tempos << t.nsecsElapsed() / 1e6;
-    }
-    return mediana(tempos);
-}
-
-// The bare statements, each prepared, bound and stepped for so many rows (all when negative).
-struct Sql {
-    QString texto;
-    db::Params params;
-    int linhas = -1;
-};
-
-double sqlPuro(db::Connection &c, const QList<Sql> &comandos, int rodadas)
-{
-    QList<double> tempos;
-    for (int i = 0; i < rodadas; ++i) {
-        QElapsedTimer t;
-        t.start();
-        for (const Sql &s : comandos) {
-            db::Statement st(c.handle(), s.texto);
-            st.bind(s.params);
-            for (int n = 0; (s.linhas < 0 || n < s.linhas) && st.step(); ++n) {
-                for (int col = 0; col < st.columnCount(); ++col)
-                    st.column(col);
-            }
-        }
-        tempos << t.nsecsElapsed() / 1e6;
-    }
-    return mediana(tempos);
-}
 
 void linha(const char *nome, double janela, double sql)
 {
