@@ -318,6 +318,10 @@ TEST_F(Titulos, ClosesEveryWayAndOpensAgainOnTheLastTitle)
     EXPECT_FALSE(principal->FechaTelas());
     EXPECT_TRUE(frmCadTitulos);
     EXPECT_EQ(messages.texts().last(), QStringLiteral("É necessário salvar o cadastro antes de fechar!!"));
+    const int avisos = messages.shown.size();
+    EXPECT_FALSE(principal->close());   // the program does not end under an unsaved title
+    EXPECT_TRUE(principal->isVisible());
+    EXPECT_EQ(messages.shown.size(), avisos + 1);
     clica(f->ui()->ToolBar1->btCancela);
 
     clica(f->ui()->ToolBar1->btPrimeiro);
