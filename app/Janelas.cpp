@@ -6,12 +6,15 @@
 #include "Clientes.h"
 #include "Config.h"
 #include "Empresa.h"
+#include "ImprimeBoletos.h"
 #include "Impressos.h"
 #include "Pesquisa.h"
 #include "Principal.h"
 #include "Reinicio.h"
+#include "RelTitulos.h"
 #include "Servicos.h"
 #include "Titulos.h"
+#include "dmDados.h"
 #include "ui_Principal.h"
 
 namespace zeltra {
@@ -27,6 +30,9 @@ void registraServicos()
         documentos::imprimeTitulo(titulo.empresa, titulo.duplicata,
                                   prestacaoDeServico ? documentos::Natureza::Servico : documentos::Natureza::Venda);
     };
+    documentos::imprimeBoletos = [](qint64 empresa, qint64 duplicata) {
+        ImprimeBoletos(Dados->Conexao, Dados->ArquivoConf(), {empresa, duplicata}, documentos::agora().date());
+    };
 }
 
 void registraJanelas(TfrmPrincipal &principal)
@@ -36,6 +42,7 @@ void registraJanelas(TfrmPrincipal &principal)
     principal.setComando(ui->Empresa1, [&principal] { principal.AbreTela(frmEmpresa, false); });
     principal.setComando(ui->LancamentodeTitulos1, [&principal] { principal.AbreTela(frmCadTitulos, false); });
     principal.setComando(ui->Configuracoes1, [&principal] { principal.AbreTela(formConfig, true); });
+    principal.setComando(ui->Titulosemitidos1, [&principal] { principal.AbreTela(frmRelTitulos, false); });
 }
 
 void finalizaServicos()

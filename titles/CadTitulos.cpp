@@ -567,9 +567,10 @@ void TfrmCadTitulos::calculaVrParcela()
 bool TfrmCadTitulos::dataDigitada(ui::CampoData *campo, QDate &lida)
 {
     lida = campo->data();
-    if (campo->vazio() || lida.isValid())
+    const QString recusa = campo->confere();
+    if (recusa.isEmpty())
         return true;
-    atencao(QStringLiteral("'%1' não é uma data válida!").arg(campo->text()), campo);
+    atencao(recusa, campo);
     return false;
 }
 

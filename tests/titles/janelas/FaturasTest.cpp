@@ -1,7 +1,8 @@
 #include "Titulos.h"
 
 #include "CadFaturas.h"
-#include "ui/Campos.h"
+#include "ui/CampoData.h"
+#include "ui/CampoValor.h"
 #include "ui_CadFaturas.h"
 #include "ui_CadTitulos.h"
 

@@ -1,7 +1,8 @@
 #include "Titulos.h"
 
 #include "BarraCadastro.h"
-#include "ui/Campos.h"
+#include "ui/CampoData.h"
+#include "ui/CampoValor.h"
 #include "ui_CadTitulos.h"
 
 #include <QAbstractItemView>
@@ -92,7 +93,7 @@ TEST_F(Parcelas, TheGeneratorRefusesWithoutTotalOrFirstDate)
     EXPECT_EQ(QApplication::focusWidget(), u->dtInicio);
     redigita(u->dtInicio, QStringLiteral("3102"));
     clica(u->RzBitBtn1);
-    EXPECT_EQ(messages.texts().last(), QStringLiteral("'31/02/' não é uma data válida!"));
+    EXPECT_EQ(messages.texts().last(), QStringLiteral("A data \"31/02/\" não é válida. Use o formato dd/mm/aaaa."));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ItensDuplicata")), 0);
     EXPECT_EQ(u->txtVrTotal->text(), QStringLiteral("1.000,00"));
 }
