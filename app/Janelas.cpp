@@ -5,6 +5,8 @@
 #include "CadTitulos.h"
 #include "Clientes.h"
 #include "Config.h"
+#include "Copia.h"
+#include "Email.h"
 #include "Empresa.h"
 #include "ImprimeBoletos.h"
 #include "Impressos.h"
@@ -25,6 +27,8 @@ void registraServicos()
     s.Pesquisa = abrePesquisa;
     s.BuscaCEP = [](const QString &cep) { return BuscaCEP(cep); };
     s.ChecaAtualizacao = ChecaAtualizacao;
+    s.EnviaEmail = EnviaEmail;
+    s.abreBackup = [] { frmPrincipal->AbreTela(frmBackup, true); };
     s.imprimeRelacaoClientes = documentos::imprimeRelacao;
     s.imprimeTitulo = [](const ChaveTitulo &titulo, bool prestacaoDeServico) {
         documentos::imprimeTitulo(titulo.empresa, titulo.duplicata,
