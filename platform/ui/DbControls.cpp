@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QListView>
 #include <QPixmap>
 #include <QTimer>
 
@@ -186,10 +187,32 @@ void DbMemo::mostra()
 
 // ---- DbLookupCombo --------------------------------------------------------------------------
 
+namespace {
+
+class VistaDaLista : public QListView {
+public:
+    using QListView::QListView;
+
+    void keyboardSearch(const QString &search) override
+    {
+        while (model() && model()->canFetchMore(QModelIndex()))
+            model()->fetchMore(QModelIndex());
+        QListView::keyboardSearch(search);
+    }
+};
+
+} // namespace
+
+void buscaEmTodasAsLinhas(QComboBox *lista)
+{
+    lista->setView(new VistaDaLista);
+}
+
 DbLookupCombo::DbLookupCombo(QWidget *parent) : QComboBox(parent), vinculo_(new VinculoCampo(this, [this] { mostra(); }))
 {
     setProperty("papel", QStringLiteral("campo"));
     setMaxVisibleItems(16);
+    buscaEmTodasAsLinhas(this);
     connect(this, &QComboBox::activated, this, &DbLookupCombo::escolhe);
 }
 

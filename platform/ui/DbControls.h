@@ -78,6 +78,10 @@ private:
     bool mostrando_ = false;
 };
 
+// The dropped list of a list over a query reads the rest of its rows before the letters typed
+// are looked up, so that typing reaches any row, not only those read so far.
+void buscaEmTodasAsLinhas(QComboBox *lista);
+
 // A list of another query's rows, showing one column and writing the row's key to the field.
 class DbLookupCombo : public QComboBox {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "db/Query.h"
 #include "db/QueryModel.h"
+#include "ui/DbControls.h"
 
 #include <QKeyEvent>
 
@@ -11,6 +12,7 @@ ListaEscolha::ListaEscolha(QWidget *parent) : QComboBox(parent)
 {
     setProperty("papel", QStringLiteral("campo"));
     setMaxVisibleItems(16);
+    buscaEmTodasAsLinhas(this);
 }
 
 void ListaEscolha::liga(db::Query *lista, const QString &chave, const QString &exibe)

@@ -453,3 +453,27 @@ TEST_F(Titulos, TheGridHeightFollowsTheType)
     EXPECT_EQ(altura(), 95);
     EXPECT_TRUE(u->gbFaturas->isVisible());
 }
+
+// The dropped list shows its rows a batch at a time; letters typed still reach the rows not
+// shown yet, from the first batch to the very last row.
+TEST_F(Titulos, TypingInADroppedListReachesAnyRow)
+{
+    const int quantos = 3000;
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                        "INSERT INTO Clientes (Cliente_ID, Fantasia, RazaoSocial) "
+                        "SELECT i, 'Cliente ' || substr('000000' || i, -6), 'Cliente ' || substr('000000' || i, -6) FROM n")
+             .arg(quantos + 9));
+    releListas();
+    TfrmCadTitulos *f = abre();
+    auto *u = f->ui();
+    clica(u->ToolBar1->btNovo);
+    escolheNaLista(u->lcbEmpresa, QStringLiteral("Alfa"));
+    for (const QString &nome : {QStringLiteral("Bruno Lima"), QStringLiteral("Cliente 000011"),
+                                QStringLiteral("Cliente %1").arg(quantos / 2 + 9, 6, 10, QLatin1Char('0')),
+                                QStringLiteral("Cliente %1").arg(quantos + 9, 6, 10, QLatin1Char('0'))}) {
+        u->dtEmissao->setFocus(Qt::TabFocusReason);   // entering the list again drops it down
+        escolheNaLista(u->lcbCliente, nome);
+        EXPECT_EQ(u->lcbCliente->currentText(), nome);
+    }
+    clica(u->ToolBar1->btCancela);
+}
