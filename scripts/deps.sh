@@ -7,6 +7,7 @@ packages=(
   libsqlcipher-dev libsodium-dev libzip-dev zlib1g-dev libgtest-dev
   xvfb xauth
   fonts-liberation2 poppler-utils
+  desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do
