@@ -49,6 +49,7 @@ QString paginaDoTopico(int topico)
     case 15: return QStringLiteral("titulos.html");
     case 30: return QStringLiteral("configuracoes.html");
     case 35: return QStringLiteral("backup.html");
+    case 40: return QStringLiteral("relatorio-titulos.html");
     case 50: return QStringLiteral("sobre.html");
     default: return QStringLiteral("indice.html");
     }

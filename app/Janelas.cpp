@@ -1,12 +1,18 @@
 #include "Janelas.h"
 
+#include "Atualizacao.h"
+#include "BuscaCEP.h"
 #include "Clientes.h"
 #include "Empresa.h"
+#include "ImprimeBoletos.h"
 #include "Impressos.h"
 #include "Pesquisa.h"
 #include "Principal.h"
+#include "Reinicio.h"
+#include "RelTitulos.h"
 #include "Servicos.h"
 #include "Titulos.h"
+#include "dmDados.h"
 #include "ui_Principal.h"
 
 namespace zeltra {
@@ -15,10 +21,15 @@ void registraServicos()
 {
     Servicos &s = servicos();
     s.Pesquisa = abrePesquisa;
+    s.BuscaCEP = [](const QString &cep) { return BuscaCEP(cep); };
+    s.ChecaAtualizacao = ChecaAtualizacao;
     s.imprimeRelacaoClientes = documentos::imprimeRelacao;
     s.imprimeTitulo = [](const ChaveTitulo &titulo, bool prestacaoDeServico) {
         documentos::imprimeTitulo(titulo.empresa, titulo.duplicata,
                                   prestacaoDeServico ? documentos::Natureza::Servico : documentos::Natureza::Venda);
+    };
+    documentos::imprimeBoletos = [](qint64 empresa, qint64 duplicata) {
+        ImprimeBoletos(Dados->Conexao, Dados->ArquivoConf(), {empresa, duplicata}, documentos::agora().date());
     };
 }
 
@@ -27,6 +38,12 @@ void registraJanelas(TfrmPrincipal &principal)
     auto *ui = principal.ui();
     principal.setComando(ui->Clientes1, [&principal] { principal.AbreTela(frmClientes, false); });
     principal.setComando(ui->Empresa1, [&principal] { principal.AbreTela(frmEmpresa, false); });
+    principal.setComando(ui->Titulosemitidos1, [&principal] { principal.AbreTela(frmRelTitulos, false); });
+}
+
+void finalizaServicos()
+{
+    online::iniciaProgramaAgendado();
 }
 
 } // namespace zeltra

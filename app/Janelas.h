@@ -9,5 +9,8 @@ class TfrmPrincipal;
 // may run the update check) and plugs the windows into the main window's commands.
 void registraServicos();
 void registraJanelas(TfrmPrincipal &principal);
+// The services' last step, once the program has closed everything: a new version installed
+// during the run starts now.
+void finalizaServicos();
 
 } // namespace zeltra

@@ -330,8 +330,8 @@ void TfrmPrincipal::SuporteOnLineviaChat1Click()
 
 void TfrmPrincipal::Checarnovaversao1Click()
 {
-    if (servicos().ChecaAtualizacao)
-        servicos().ChecaAtualizacao(true);
+    if (servicos().ChecaAtualizacao && servicos().ChecaAtualizacao(true))
+        Sair1Click();
 }
 
 void TfrmPrincipal::Sobre1Click()

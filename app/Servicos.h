@@ -24,6 +24,11 @@ namespace zeltra {
 // state, and one more text the client register does not use.
 struct EnderecoCEP {
     QString endereco, bairro, cidade, uf, complemento;
+
+    // An address the client register may take: the service knew the code and named the
+    // municipality and the state. Anything else leaves what the client holds.
+    bool temEndereco() const { return !cidade.isEmpty() && !uf.isEmpty(); }
+    bool operator==(const EnderecoCEP &) const = default;
 };
 
 // The quick lookup: the caller's SELECT list, FROM clause and order, the column compared with
@@ -52,8 +57,9 @@ struct Servicos {
     // slips), in the preview; a duplicata of a service says so. Tells the user what it cannot print.
     std::function<void(const ChaveTitulo &titulo, bool prestacaoDeServico)> imprimeTitulo;
     // The update check: quiet at start when it is due (avisar false); from the menu it also
-    // tells the user when the program is current (avisar true).
-    std::function<void(bool avisar)> ChecaAtualizacao;
+    // tells the user when the program is current (avisar true). True when a new version was
+    // installed: the program then ends, and the new one starts once it has.
+    std::function<bool(bool avisar)> ChecaAtualizacao;
     // The backup and restore window, modal. The connection is closed while it is open.
     std::function<void()> abreBackup;
 };

@@ -184,9 +184,13 @@ void TDados::DataModuleCreate()
         VersaoBanco = SoNumeros(qrVersao.field(QStringLiteral("Versao")).asString()).toInt();
         CarregaProxy(IniFile(ArquivoConf()), download);
         const QDate dataSite = qrVersao.field(QStringLiteral("DataSite")).asDate();
-        if ((!dataSite.isValid() || ambiente_.hoje() >= dataSite) && servicos().ChecaAtualizacao)
-            servicos().ChecaAtualizacao(false);
+        const bool atualizado = (!dataSite.isValid() || ambiente_.hoje() >= dataSite) && servicos().ChecaAtualizacao
+            && servicos().ChecaAtualizacao(false);
         qrVersao.close();
+        if (atualizado) {
+            terminar_ = true;   // the new version starts once this one has ended
+            return;
+        }
 
         if (!AtualizacoesPorVersao()) {
             terminar_ = true;

@@ -85,6 +85,9 @@ public:
 
     // The installation's settings, without the database password.
     InstallationSettings instalacao() const;
+    // The program's file (an update replaces the files of its folder), and today's date.
+    QString executavel() const { return ambiente_.executavel; }
+    QDate hoje() const { return ambiente_.hoje(); }
 
 private:
     bool localizaBanco();

@@ -14,5 +14,7 @@ int main(int argc, char *argv[])
     zeltra::report::setFontFolder(QStringLiteral(ZELTRA_FONTES_SISTEMA));
 #endif
     zeltra::registraServicos();
-    return zeltra::executaPrograma(zeltra::TDados::Ambiente::doPrograma(), zeltra::registraJanelas);
+    const int saida = zeltra::executaPrograma(zeltra::TDados::Ambiente::doPrograma(), zeltra::registraJanelas);
+    zeltra::finalizaServicos();
+    return saida;
 }

@@ -1,5 +1,6 @@
 #include "FileReplace.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -164,6 +165,25 @@ bool replaceFileAtomically(const QString &replacement, const QString &target, QS
     }
     flushToDisk(QFileInfo(target).absolutePath(), true);
     return true;
+}
+
+FileWriteResult writeFileAtomically(const QString &target, const std::function<bool(QIODevice &)> &write)
+{
+    const QFileInfo info(target);
+    // Hidden, in the target's folder, so that the final rename stays within one file system.
+    QTemporaryFile file(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
+    if (!file.open())
+        return {false, file.errorString()};
+    if (!write(file))
+        return {false, file.error() != QFileDevice::NoError ? file.errorString() : QString()};
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        return {false, file.errorString()};
+    file.close();
+    QString error;
+    if (!replaceFileAtomically(file.fileName(), target, &error))
+        return {false, error};
+    file.setAutoRemove(false);
+    return {true, {}};
 }
 
 } // namespace zeltra

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QIODevice;
 
 namespace zeltra {
 
@@ -36,5 +39,18 @@ bool giveOwnership(int fileDescriptor, const FileOwnership &ownership);
 // Makes an existing file readable and writable by its owner alone, as every new file that
 // holds the user's data starts out.
 bool restrictToOwner(const QString &path);
+
+// What became of writing a file through a temporary one: written, refused with a reason, or
+// stopped by the writer (neither).
+struct FileWriteResult {
+    bool written = false;
+    QString error;
+    bool cancelled() const { return !written && error.isEmpty(); }
+};
+
+// Writes a new file beside `target` through `write` and puts it in the target's place only
+// once it is whole; the old file stays as it was until then, and the new one is dropped when
+// `write` returns false (cancelled) or a write fails (a full disk, say).
+FileWriteResult writeFileAtomically(const QString &target, const std::function<bool(QIODevice &)> &write);
 
 } // namespace zeltra

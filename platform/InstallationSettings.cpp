@@ -30,8 +30,8 @@ InstallationSettings InstallationSettings::load()
     r.banco = text(*s, "Banco");
     r.databasePassword = text(*s, "SenhaBanco", QString::fromLatin1(kDefaultDatabasePassword));
     r.postalCodeService = text(*s, "ServicoCEP/Endereco", QStringLiteral("http://www.quillborne.com.br"));
-    r.postalCodeUser = text(*s, "ServicoCEP/Usuario");
-    r.postalCodePassword = text(*s, "ServicoCEP/Senha");
+    r.postalCodeUser = text(*s, "ServicoCEP/Usuario", QString::fromLatin1(kDefaultPostalCodeUser));
+    r.postalCodePassword = text(*s, "ServicoCEP/Senha", QString::fromLatin1(kDefaultPostalCodePassword));
     r.updateServer = text(*s, "Atualizacao/Servidor", QStringLiteral("http://www.quillborne.com.br"));
     r.updateServerAlternate = text(*s, "Atualizacao/ServidorAlternativo", QStringLiteral("http://www2.quillborne.com.br"));
     r.supportEmail = text(*s, "Suporte/Email", QStringLiteral("suporte@quillborne.com.br"));

@@ -17,6 +17,8 @@ namespace zeltra {
 struct InstallationSettings {
     static constexpr const char *kEnvironmentVariable = "ZELTRA_SETTINGS";
     static constexpr const char *kDefaultDatabasePassword = "k7d3m9x2q8w4";
+    static constexpr const char *kDefaultPostalCodeUser = "quillo";
+    static constexpr const char *kDefaultPostalCodePassword = "k7d3m9x2q8w4";
 
     QString banco;                 // "Banco": database folder of the old installer, read at start-up only
     QString databasePassword;      // "SenhaBanco"

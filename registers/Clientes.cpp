@@ -197,19 +197,27 @@ void TfrmClientes::RzDBEdit1Exit()
     }
 }
 
-// Every time the postal code is left, the address is filled from the postal-code service.
+// Leaving the postal code fills the address from the postal-code service when the code changed
+// or the street is still empty: passing through an unchanged code keeps what was typed after
+// the lookup (the house number in the street). A code the service does not know leaves the
+// address as it was.
 void TfrmClientes::RzDBEdit7Exit()
 {
     if (!servicos().BuscaCEP || !qrClientes.isEditing())
         return;
     ui_->RzDBEdit7->grava();
-    db::BusyScope ocupado;
-    const EnderecoCEP resposta = servicos().BuscaCEP(qrClientes.field(QStringLiteral("CEP")).asString());
+    const QString cep = qrClientes.field(QStringLiteral("CEP")).asString();
+    if (cep == cepAoEntrar_ && !qrClientes.field(QStringLiteral("Endereco")).asString().trimmed().isEmpty())
+        return;
+    const EnderecoCEP resposta = servicos().BuscaCEP(cep);
+    if (!resposta.temEndereco())
+        return;
     qrClientes.field(QStringLiteral("Endereco")).setValue(resposta.endereco.left(50));
     qrClientes.field(QStringLiteral("Bairro")).setValue(resposta.bairro.left(30));
+    // The service writes names its own way: "SAO PAULO" is São Paulo.
     db::Query municipio(&Dados->Conexao);
     municipio.setSql({QStringLiteral("SELECT Municipio_ID FROM Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"),
-                      QStringLiteral("WHERE M.Nome = :cidade AND U.Sigla = :uf")});
+                      QStringLiteral("WHERE semacento(M.Nome) = semacento(:cidade) AND UPPER(U.Sigla) = UPPER(:uf)")});
     municipio.setParam(QStringLiteral("cidade"), resposta.cidade);
     municipio.setParam(QStringLiteral("uf"), resposta.uf);
     municipio.open();
@@ -232,6 +240,8 @@ void TfrmClientes::atualizaListaDeClientes()
 
 bool TfrmClientes::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn && watched == ui_->RzDBEdit7 && qrClientes.isOpen())
+        cepAoEntrar_ = qrClientes.field(QStringLiteral("CEP")).asString();
     if (event->type() == QEvent::FocusOut) {
         if (saidaDoUsuario(static_cast<QFocusEvent *>(event))) {
             if (watched == ui_->RzDBEdit1)

@@ -50,6 +50,7 @@ private:
     void atualizaListaDeClientes();
 
     std::unique_ptr<Ui::TfrmClientes> ui_;
+    QString cepAoEntrar_;   // the postal code when the focus came to it
     CampoDocumento *documento_ = nullptr;
     Teclas *teclas_ = nullptr;
 };

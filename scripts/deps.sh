@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
-  libsqlcipher-dev libsodium-dev libzip-dev zlib1g-dev libgtest-dev
+  libsqlcipher-dev libsodium-dev libzip-dev zlib1g-dev libgtest-dev libcups2-dev
   xvfb xauth
   fonts-liberation2 poppler-utils
   desktop-file-utils appstream

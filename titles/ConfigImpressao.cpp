@@ -1,5 +1,7 @@
 #include "ConfigImpressao.h"
 
+#include "db/Query.h"
+
 namespace zeltra {
 
 void RestauraPadrao(ConfiguracaoImpressao &configuracao)
@@ -8,6 +10,25 @@ void RestauraPadrao(ConfiguracaoImpressao &configuracao)
     padrao.impFatura = configuracao.impFatura;
     padrao.impLocalPagto = configuracao.impLocalPagto;
     configuracao = padrao;
+}
+
+ConfiguracaoImpressao LeConfiguracaoImpressao(db::Connection &conexao)
+{
+    db::Query q(&conexao);
+    q.setSql(QStringLiteral("SELECT * FROM Configuracoes"));
+    q.open();
+    ConfiguracaoImpressao c;
+    if (q.isEmpty())
+        return c;
+    const auto campo = [&q](const char *nome) -> const db::Field & { return q.field(QLatin1String(nome)); };
+    c.impFatura = campo("ImpFatura").asBoolean();
+    c.impLocalPagto = campo("ImpLocalPagto").asBoolean();
+    c.boletoLinha = static_cast<int>(campo("BoletoLinha").asInteger());
+    c.boletoColuna = static_cast<int>(campo("BoletoColuna").asInteger());
+    c.instrucao1 = campo("Instrucao1").asString();
+    c.instrucao2 = campo("Instrucao2").asString();
+    c.instrucao3 = campo("Instrucao3").asString();
+    return c;
 }
 
 QString ConfereConfiguracao(const ConfiguracaoImpressao &c)

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace zeltra::db {
+class Connection;
+}
+
 // The print settings: the one row of Configuracoes.
 namespace zeltra {
 
@@ -26,6 +30,10 @@ struct ConfiguracaoImpressao {
 // "Restaurar Padrão": the slip's origin and instructions as the system comes; the two check
 // boxes keep their values.
 void RestauraPadrao(ConfiguracaoImpressao &configuracao);
+
+// The settings as stored now; the defaults when the row is missing. Read at each print, so
+// that a change takes effect at once.
+ConfiguracaoImpressao LeConfiguracaoImpressao(db::Connection &conexao);
 
 // The message refusing settings outside their limits; empty when they may be stored.
 QString ConfereConfiguracao(const ConfiguracaoImpressao &configuracao);

@@ -17,22 +17,6 @@
 
 using namespace zeltra;
 
-namespace {
-
-// Peak resident memory of the process, in MiB.
-double picoDeMemoria()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &linha : status.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -54,7 +38,7 @@ int main(int argc, char **argv)
     const double paginado = relogio.nsecsElapsed() / 1e6;
     const QImage primeira = printout->pageImage(0, 96 / 25.4);
     const double primeiraPagina = relogio.nsecsElapsed() / 1e6;
-    const double memoriaPrevia = picoDeMemoria();
+    const double memoriaPrevia = massa::picoDeMemoriaMiB();
 
     relogio.restart();
     const QString pdf = pasta.filePath(QStringLiteral("Relação de Clientes.pdf"));
@@ -65,6 +49,6 @@ int main(int argc, char **argv)
     std::printf("páginas dispostas: %.0f ms; primeira página desenhada: %.0f ms (pico de memória %.0f MiB)\n",
                 paginado, primeiraPagina, memoriaPrevia);
     std::printf("PDF inteiro: %.0f ms, %.1f MiB (pico de memória %.0f MiB)\n", todoPdf,
-                QFileInfo(pdf).size() / 1048576.0, picoDeMemoria());
+                QFileInfo(pdf).size() / 1048576.0, massa::picoDeMemoriaMiB());
     return primeira.isNull() ? 1 : 0;
 }

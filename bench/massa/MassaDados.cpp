@@ -4,6 +4,7 @@
 #include "db/Statement.h"
 
 #include <QDate>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QVariant>
@@ -131,6 +132,17 @@ void geraTitulos(db::Connection &conexao, const Titulos &t, quint32 semente)
                              valorParcela * t.parcelasPorTitulo / qMax(1, t.faturasPorTitulo), empresa});
     }
     conexao.commit();
+}
+
+double picoDeMemoriaMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &linha : status.readAll().split('\n'))
+        if (linha.startsWith("VmHWM:"))
+            return linha.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
 }
 
 } // namespace zeltra::massa

@@ -29,4 +29,7 @@ struct Titulos {
 // received. Needs the companies and clients to exist.
 void geraTitulos(db::Connection &conexao, const Titulos &titulos, quint32 semente = 2026);
 
+// The peak resident memory of the process so far, in MiB (0 where the system does not say).
+double picoDeMemoriaMiB();
+
 } // namespace zeltra::massa

@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -212,13 +213,17 @@ void PreviewWindow::savePdf()
     });
 }
 
-void preview(std::shared_ptr<Document> document, QWidget *parent)
+void preview(std::shared_ptr<Document> document, QWidget *parent, PreviewZoom zoom)
 {
     std::shared_ptr<Printout> printout;
     if (!ui::guarded([&] { printout = std::make_shared<Printout>(std::move(document)); }))
         return;
     PreviewWindow window(printout, parent ? parent : QApplication::activeWindow());
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    // Fitted once the window is shown and laid out at its maximised size (and again whenever
+    // it is resized).
+    if (zoom == PreviewZoom::PageWidth)
+        QTimer::singleShot(0, &window, &PreviewWindow::zoomToPageWidth);
     window.exec();
 }
 

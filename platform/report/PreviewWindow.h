@@ -62,8 +62,11 @@ private:
     enum class Fit { None, Width, Page } fit_ = Fit::None;
 };
 
-// Lays the document out and shows it in a maximised preview at 100 %, until the user closes
-// it. Missing fonts and other failures reach the user as the standard error box.
-void preview(std::shared_ptr<Document> document, QWidget *parent = nullptr);
+// How the preview first shows the page: at real size, or as wide as the window.
+enum class PreviewZoom { RealSize, PageWidth };
+
+// Lays the document out and shows it in a maximised preview (at 100 % unless asked), until
+// the user closes it. Missing fonts and other failures reach the user as the standard error box.
+void preview(std::shared_ptr<Document> document, QWidget *parent = nullptr, PreviewZoom zoom = PreviewZoom::RealSize);
 
 } // namespace zeltra::report

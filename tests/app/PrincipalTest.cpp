@@ -290,7 +290,10 @@ TEST_F(PrincipalTest, BackupAndRestoreClosesTheConnectionAndUpgradesWhatWasResto
 TEST_F(PrincipalTest, TheUpdateCheckFromTheMenuAlsoTellsWhenCurrent)
 {
     QList<bool> chamadas;
-    servicos().ChecaAtualizacao = [&](bool avisar) { chamadas << avisar; };
+    servicos().ChecaAtualizacao = [&](bool avisar) {
+        chamadas << avisar;
+        return false;
+    };
     principal = novaJanela();
     ASSERT_TRUE(principal->ui()->Checarnovaversao1->isEnabled());
     principal->ui()->Checarnovaversao1->trigger();

@@ -32,7 +32,10 @@ protected:
     {
         ambiente.executavel = program.filePath(QStringLiteral("zeltra"));
         ambiente.instalacao = InstallationSettings::load();
-        servicos().ChecaAtualizacao = [this](bool avisar) { updateChecks.append(avisar); };
+        servicos().ChecaAtualizacao = [this](bool avisar) {
+            updateChecks.append(avisar);
+            return false;
+        };
     }
     void TearDown() override { servicos() = Servicos(); }
 

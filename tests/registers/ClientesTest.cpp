@@ -203,9 +203,14 @@ TEST_F(ClientesTest, ThePostalCodeServiceFillsTheAddressAndAnUnknownCityIsZero)
     EXPECT_EQ(count(QStringLiteral("SELECT Municipio_ID FROM Clientes")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Clientes")), 1);
 
-    // Passing through the postal code of a stored client asks the service again.
+    // Passing through the unchanged postal code of a stored client keeps its street; a new
+    // code asks the service again.
     clica(u->ToolBar1->btAltera);
     u->RzDBEdit7->setFocus();
+    QTest::keyClick(u->RzDBEdit7, Qt::Key_Tab);
+    EXPECT_EQ(perguntados.size(), 2);
+    u->RzDBEdit7->setFocus();
+    u->RzDBEdit7->setText(QStringLiteral("70000-000"));
     QTest::keyClick(u->RzDBEdit7, Qt::Key_Tab);
     EXPECT_EQ(perguntados.size(), 3);
 }

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace pdf {
 namespace {
 
@@ -126,6 +129,43 @@ QByteArray figuraAzul(const char *formato, int largura, int altura)
     buffer.open(QIODevice::WriteOnly);
     imagem.save(&buffer, formato);
     return bytes;
+}
+
+std::optional<Palavra> frase(const std::vector<Palavra> &palavras, const QString &texto, int pagina,
+                             double y, double folga)
+{
+    // The page's words near the height, in reading order: lines from the top, words from the left.
+    std::vector<Palavra> perto;
+    for (const Palavra &p : daPagina(palavras, pagina))
+        if (p.yMin >= y - folga - 0.5 && p.yMin <= y + folga + 4)
+            perto.push_back(p);
+    std::sort(perto.begin(), perto.end(), [](const auto &a, const auto &b) { return a.yMin < b.yMin; });
+    for (size_t inicio = 0; inicio < perto.size();) {
+        size_t fim = inicio + 1;
+        while (fim < perto.size() && perto[fim].yMin - perto[inicio].yMin < 1.0)
+            ++fim;
+        std::sort(perto.begin() + long(inicio), perto.begin() + long(fim),
+                  [](const auto &a, const auto &b) { return a.xMin < b.xMin; });
+        inicio = fim;
+    }
+    const QStringList partes = texto.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (size_t i = 0; i + size_t(partes.size()) <= perto.size(); ++i) {
+        if (std::abs(perto[i].yMin - y) > folga)
+            continue;
+        bool igual = true;
+        Palavra uniao = perto[i];
+        for (int k = 0; k < partes.size() && igual; ++k) {
+            const Palavra &p = perto[i + size_t(k)];
+            igual = p.texto == partes[k];
+            uniao.xMin = std::min(uniao.xMin, p.xMin);
+            uniao.yMin = std::min(uniao.yMin, p.yMin);
+            uniao.xMax = std::max(uniao.xMax, p.xMax);
+            uniao.yMax = std::max(uniao.yMax, p.yMax);
+        }
+        if (igual)
+            return uniao;
+    }
+    return std::nullopt;
 }
 
 } // namespace pdf

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // What poppler reads back from a PDF: the words with their boxes, the fonts, the document's
@@ -29,6 +30,10 @@ QString textoDaPagina(const std::vector<Palavra> &todas, int pagina);
 QStringList fontes(const QString &arquivo);
 // A line of `pdfinfo`, e.g. "Title", "Pages", "Page size".
 QString info(const QString &arquivo, const QString &chave);
+
+// The union box of a run of words that reads the phrase, on the page, its top near y (mm).
+std::optional<Palavra> frase(const std::vector<Palavra> &palavras, const QString &texto, int pagina,
+                             double y, double folga = 2.0);
 
 // A dump of every word and its box to 0.1 mm, one per line, for golden comparisons.
 QString despejo(const std::vector<Palavra> &todas);

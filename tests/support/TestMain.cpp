@@ -1,9 +1,10 @@
 // The main of every test program: Qt starts offscreen, the user's folders are test folders,
-// and the installation settings come from an empty file of the test's own (so that nothing
-// of the machine running the tests leaks in).
+// and the installation settings come from a file of the test's own (so that nothing of the
+// machine running the tests leaks in), whose online services lie on a closed local port.
 #include "InstallationSettings.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -19,6 +20,13 @@ int main(int argc, char **argv)
         qputenv(zeltra::InstallationSettings::kEnvironmentVariable,
                 (settingsDir.path() + QStringLiteral("/instalacao.ini")).toUtf8());
     QApplication app(argc, argv);
+    {
+        // The maker's servers are a closed local port: no test reaches the network.
+        QSettings instalacao(qEnvironmentVariable(zeltra::InstallationSettings::kEnvironmentVariable), QSettings::IniFormat);
+        for (const char *chave : {"ServicoCEP/Endereco", "Atualizacao/Servidor", "Atualizacao/ServidorAlternativo"})
+            if (!instalacao.contains(QLatin1String(chave)))
+                instalacao.setValue(QLatin1String(chave), QStringLiteral("http://127.0.0.1:9/"));
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

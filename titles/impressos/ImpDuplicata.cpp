@@ -2,11 +2,11 @@
 // cutting rule on the same sheet.
 #include "ImpDuplicata.h"
 
-#include "Itens.h"
+#include "report/Itens.h"
 
 namespace zeltra::documentos {
 
-using namespace itens;
+using namespace report::itens;
 
 namespace {
 

@@ -2,14 +2,14 @@
 // leaves a white area), then the rules, then the texts.
 #include "ImpPromissoria.h"
 
-#include "Itens.h"
+#include "report/Itens.h"
 
 #include <QBuffer>
 #include <QImage>
 
 namespace zeltra::documentos {
 
-using namespace itens;
+using namespace report::itens;
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "RelClientes.h"
 
-#include "Itens.h"
+#include "report/Itens.h"
 
 namespace zeltra::documentos {
 
-using namespace itens;
+using namespace report::itens;
 
 namespace {
 

@@ -41,6 +41,3 @@ protected:
     qint64 campinas = 0, saoPaulo = 0;
 };
 
-// The union box of a run of words that reads the phrase, on the page, its top near y (mm).
-std::optional<pdf::Palavra> frase(const std::vector<pdf::Palavra> &palavras, const QString &texto, int pagina,
-                                  double y, double folga = 2.0);

@@ -53,6 +53,8 @@ TEST_F(ImprimeTituloTest, TheTypeDecidesTheDocument)
     parcela(11);
     EXPECT_EQ(imprime(10), QStringLiteral("Duplicatas"));
     EXPECT_EQ(imprime(11), QStringLiteral("Notas Promissórias"));
+    // The bank slips, one even for a title without installments.
+    EXPECT_EQ(imprime(12), QStringLiteral("Visualização"));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -81,10 +83,9 @@ TEST_F(ImprimeTituloTest, RefusalsAndErrorsAreToldAndNothingOpens)
     EXPECT_EQ(messages.last().caption, QStringLiteral("Erro"));
     EXPECT_TRUE(messages.last().text.contains(QStringLiteral("Faturas"))) << messages.last().text.toStdString();
 
-    documentos::imprimeTitulo(1, 12);   // bank slips are not this module's
-    EXPECT_EQ(messages.last().caption, QStringLiteral("Aviso"));
     documentos::imprimeTitulo(1, 99);   // no such title
-    EXPECT_EQ(messages.shown.size(), 4);
+    EXPECT_EQ(messages.shown.size(), 3);
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Aviso"));
     EXPECT_FALSE(abriu);
 }
 

@@ -2,8 +2,8 @@
 
 #include "report/Layout.h"
 
-// Short forms for the rows of the documents' item tables.
-namespace zeltra::documentos::itens {
+// Short forms for the rows of a layout's item tables.
+namespace zeltra::report::itens {
 
 using report::Align;
 using report::Box;
@@ -73,4 +73,4 @@ inline Item retangulo(Box caixa, QColor fundo = report::kWhite, bool borda = tru
     return report::RectItem{caixa, borda, fundo, arredondado};
 }
 
-} // namespace zeltra::documentos::itens
+} // namespace zeltra::report::itens

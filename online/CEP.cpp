@@ -1,0 +1,69 @@
+#include "CEP.h"
+
+#include "text/Windows1252.h"
+
+#include <QList>
+#include <QStringDecoder>
+
+namespace zeltra::online {
+namespace {
+
+constexpr qsizetype kTamanhoItem = 255;
+
+QString decodifica(const QByteArray &corpo)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString texto = utf8.decode(corpo);
+    if (!utf8.hasError())
+        return texto;
+    return text::fromWindows1252(corpo);
+}
+
+bool sobra(QChar c)
+{
+    return c.isSpace() || c.category() == QChar::Other_Control;
+}
+
+QString apara(const QString &texto)
+{
+    qsizetype inicio = 0;
+    qsizetype fim = texto.size();
+    while (inicio < fim && sobra(texto[inicio]))
+        ++inicio;
+    while (fim > inicio && sobra(texto[fim - 1]))
+        --fim;
+    return texto.mid(inicio, fim - inicio);
+}
+
+} // namespace
+
+QStringList LeRespostaCEP(const QByteArray &corpo)
+{
+    // The final line break goes first, so that a "," before it still adds no item.
+    QStringList itens = apara(decodifica(corpo)).split(QLatin1Char(','));
+    if (itens.size() > 1 && itens.last().isEmpty())
+        itens.removeLast();
+    if (itens.size() != 5)
+        return {};
+    for (QString &item : itens)
+        item = apara(item);
+    QString &rua = itens[0];
+    if (const qsizetype barra = rua.indexOf(QLatin1Char('|')); barra >= 0)
+        rua = apara(rua.mid(barra + 1));
+    // A cut may end on a blank: trimmed again.
+    for (QString &item : itens)
+        item = apara(item.left(kTamanhoItem));
+    return itens;
+}
+
+QUrl EnderecoConsultaCEP(const QString &base, const QString &cep, const QString &usuario, const QString &senha)
+{
+    QUrl url(base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/'));
+    url.setPath(url.path() + QStringLiteral("site/webservice.php/ws/cep"));
+    const auto valor = [](const QString &v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); };
+    url.setQuery(QStringLiteral("httpmethod=obterlogradouroauth&cep=") + valor(cep) + QStringLiteral("&usuario=")
+                 + valor(usuario) + QStringLiteral("&senha=") + valor(senha));
+    return url;
+}
+
+} // namespace zeltra::online

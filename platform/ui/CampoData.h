@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDate>
+#include <QLineEdit>
+
+class QCalendarWidget;
+class QFrame;
+
+namespace zeltra::ui {
+
+// A date typed as dd/mm/yyyy that may be left empty, with a calendar (opened by its button or
+// Alt+Down) that also offers "Hoje" and "Limpar".
+class CampoData : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit CampoData(QWidget *parent = nullptr);
+
+    // The date shown; null when the field is empty or holds no whole, valid date.
+    QDate data() const;
+    // A null date empties the field.
+    void setData(const QDate &data);
+    void limpa() { setData(QDate()); }
+    bool vazio() const;
+    // Empty when the field is empty or holds a valid date; otherwise the message for the user.
+    QString confere() const;
+
+    void abreCalendario();
+    QFrame *calendario() const { return popup_; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QFrame *popup_ = nullptr;
+    QCalendarWidget *calendarioWidget_ = nullptr;
+};
+
+} // namespace zeltra::ui
