@@ -89,15 +89,9 @@ QString TDados::pastaPadrao() const
 // supplied database (never over a file already there). False, after saying why, when it failed.
 bool TDados::criaBancoDoModelo(const QString &pasta)
 {
-    const bool pastaNova = !QFileInfo::exists(pasta);
     QString erro = QStringLiteral("a pasta não pode ser criada");
-    if (QDir().mkpath(pasta)) {
-        // The business's data: a folder made here is the user's alone.
-        if (pastaNova)
-            QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        if (copyFileIfAbsent(ambiente_.modelo, pasta + QStringLiteral("/Dados.mdb"), &erro))
-            return true;
-    }
+    if (makeOwnFolder(pasta) && copyFileIfAbsent(ambiente_.modelo, pasta + QStringLiteral("/Dados.mdb"), &erro))
+        return true;
     ui::showError(QStringLiteral("Não foi possível criar o banco de dados em \"%1\": %2.")
                       .arg(QDir::toNativeSeparators(pasta), erro));
     return false;

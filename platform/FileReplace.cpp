@@ -87,6 +87,16 @@ bool writeCopy(const QString &source, QFile &copy, QString *error)
 
 } // namespace
 
+bool makeOwnFolder(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return true;
+    if (!QDir().mkpath(path))
+        return false;
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return true;
+}
+
 bool copyFileIfAbsent(const QString &source, const QString &target, QString *error)
 {
     // Readable and writable by its owner alone, as a temporary file starts out.

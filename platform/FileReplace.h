@@ -22,6 +22,10 @@ bool replaceFileAtomically(const QString &replacement, const QString &target, QS
 // meanwhile) is never written over. Returns false, with the reason, when no copy was placed.
 bool copyFileIfAbsent(const QString &source, const QString &target, QString *error = nullptr);
 
+// Makes the folder, and those above it, when missing; the folder itself, when made here, is
+// the user's alone (it holds the business's data). False when it is not there afterwards.
+bool makeOwnFolder(const QString &path);
+
 // Who may use a file: what a file that replaces it must keep.
 struct FileOwnership {
     uint mode = 0;    // permission bits

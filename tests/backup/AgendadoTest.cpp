@@ -3,6 +3,7 @@
 #include "BackupTestSupport.h"
 #include "Fixtures.h"
 
+#include "FileReplace.h"
 #include "IniFile.h"
 #include "TravaArquivo.h"
 
@@ -106,6 +107,7 @@ TEST_F(Scheduled, BacksUpTheUsersDatabaseIntoTheDocumentsFolder)
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("Backup de %1 gravado em %2/%3").arg(database(), folder, made.first())))
         << r.out.toStdString();
     EXPECT_TRUE(r.err.isEmpty());
+    EXPECT_EQ(zeltra::ownershipOf(folder)->mode, 0700u);   // the business's data: the user's alone
 
     zeltra::backup::TBackupFile restore;
     ASSERT_TRUE(restore.Restaurar(folder + QLatin1Char('/') + made.first(), path(QStringLiteral("restaurado"))));

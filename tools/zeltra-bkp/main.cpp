@@ -22,6 +22,7 @@
 #include "ArchiveFormat.h"
 #include "ArchiveListing.h"
 #include "FileNames.h"
+#include "FileReplace.h"
 #include "TravaArquivo.h"
 #include "backup.h"
 
@@ -257,6 +258,25 @@ int apagaExcedentes(const QString &pasta, int manter)
     return apagados;
 }
 
+// The database into a new archive of the plan's folder, held against a compaction or a restore
+// meanwhile; the compression rate, or nullopt with the reason.
+std::optional<int> storeDatabase(const agendado::Plano &plano, const QString &archive, std::chrono::milliseconds wait,
+                                 QString *error)
+{
+    zeltra::TravaArquivo trava;
+    if (!travaParaLeitura(trava, plano.banco, wait)) {
+        *error = QStringLiteral("o banco de dados %1 está sendo compactado ou restaurado").arg(plano.banco);
+        return std::nullopt;
+    }
+    TBackupFile component;
+    component.CompressionLevel = clMax;
+    component.setLockWait(wait);
+    component.OnError = [error](TBackupFile &, int, const QString &message) { *error = message; };
+    if (!component.Backup({plano.banco}, archive))
+        return std::nullopt;
+    return component.CompressionRate();
+}
+
 int runScheduled(const QStringList &words)
 {
     QString error;
@@ -271,36 +291,24 @@ int runScheduled(const QStringList &words)
     const int waitSeconds = line->values.value(QStringLiteral("lock-wait"), QStringLiteral("60")).toInt(&waitOk);
     if (!waitOk || waitSeconds < 0)
         return usage(QStringLiteral("tempo de espera inválido"));
-    const std::chrono::milliseconds wait = std::chrono::seconds(waitSeconds);
 
     const auto plano = agendado::planeja({line->values.value(QStringLiteral("conf")), line->values.value(QStringLiteral("folder")),
                                           line->values.value(QStringLiteral("keep"))},
                                          &error);
     if (!plano)
         return failure(QStringLiteral("Backup não feito: %1").arg(error));
-    if (!QDir().mkpath(plano->pasta))
+    if (!zeltra::makeOwnFolder(plano->pasta))
         return failure(QStringLiteral("Backup não feito: não foi possível criar a pasta %1").arg(plano->pasta));
-
     const QString archive = QDir(plano->pasta).filePath(agendado::nomeDoArquivo(QDateTime::currentDateTime()));
-    int compression = 0;
-    {
-        zeltra::TravaArquivo trava;
-        if (!travaParaLeitura(trava, plano->banco, wait))
-            return failure(QStringLiteral("Backup não feito: o banco de dados %1 está sendo compactado ou restaurado")
-                               .arg(plano->banco));
-        TBackupFile component;
-        component.CompressionLevel = clMax;
-        component.setLockWait(wait);
-        component.OnError = [&error](TBackupFile &, int, const QString &message) { error = message; };
-        if (!component.Backup({plano->banco}, archive))
-            return failure(QStringLiteral("Backup não feito: %1").arg(error));
-        compression = component.CompressionRate();
-    }
+    const std::optional<int> compression = storeDatabase(*plano, archive, std::chrono::seconds(waitSeconds), &error);
+    if (!compression)
+        return failure(QStringLiteral("Backup não feito: %1").arg(error));
+
     const int removed = apagaExcedentes(plano->pasta, plano->manter);
     print(stdout, QStringLiteral("Backup de %1 gravado em %2 (compressão de %3%); %4 backup(s) antigo(s) apagado(s), "
                                  "mantidos os %5 mais recentes")
                       .arg(plano->banco, archive)
-                      .arg(compression)
+                      .arg(*compression)
                       .arg(removed)
                       .arg(plano->manter));
     return kSuccess;
