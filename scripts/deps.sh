@@ -7,7 +7,7 @@ packages=(
   libsqlcipher-dev libsodium-dev libzip-dev zlib1g-dev libgtest-dev libcups2-dev
   xvfb xauth
   fonts-liberation2 poppler-utils
-  desktop-file-utils appstream
+  desktop-file-utils appstream man-db
 )
 missing=()
 for p in "${packages[@]}"; do

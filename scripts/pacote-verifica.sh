@@ -66,7 +66,8 @@ if command -v appstreamcli >/dev/null; then
 fi
 
 for page in "$work"/raiz/usr/share/man/man1/*.1.gz; do
-  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+  command -v man >/dev/null || { fail "man (package man-db) is missing: scripts/deps.sh installs it"; break; }
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) || true
   [[ -z "$warnings" ]] || fail "$(basename "$page"): $warnings"
 done
 
