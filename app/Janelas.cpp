@@ -3,6 +3,8 @@
 #include "Atualizacao.h"
 #include "BuscaCEP.h"
 #include "Clientes.h"
+#include "Copia.h"
+#include "Email.h"
 #include "Empresa.h"
 #include "ImprimeBoletos.h"
 #include "Impressos.h"
@@ -23,6 +25,8 @@ void registraServicos()
     s.Pesquisa = abrePesquisa;
     s.BuscaCEP = [](const QString &cep) { return BuscaCEP(cep); };
     s.ChecaAtualizacao = ChecaAtualizacao;
+    s.EnviaEmail = EnviaEmail;
+    s.abreBackup = [] { frmPrincipal->AbreTela(frmBackup, true); };
     s.imprimeRelacaoClientes = documentos::imprimeRelacao;
     s.imprimeTitulo = [](const ChaveTitulo &titulo, bool prestacaoDeServico) {
         documentos::imprimeTitulo(titulo.empresa, titulo.duplicata,

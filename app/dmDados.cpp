@@ -38,6 +38,12 @@ bool bancoExiste(const QString &pasta)
     return QFileInfo(data::arquivoBanco(pasta)).isFile();
 }
 
+// The digits of the version stamped in the file, as one number ("4.4.3.0" gives 4430).
+int versaoDoBanco(db::Connection &banco)
+{
+    return SoNumeros(banco.scalar(QStringLiteral("SELECT Versao FROM Versao")).toString()).toInt();
+}
+
 } // namespace
 
 TDados::Ambiente TDados::Ambiente::doPrograma()
@@ -232,6 +238,29 @@ void TDados::reabreBanco()
 {
     Conexao.open();
     Atualizacoes();
+    VersaoBanco = versaoDoBanco(Conexao);
+}
+
+bool TDados::preparaRestaurado(const QString &arquivo)
+{
+    if (ambiente_.instalacao.databasePassword.isEmpty())
+        return false;
+    try {
+        db::Connection banco;
+        banco.setParameters({arquivo, ambiente_.instalacao.databasePassword});
+        banco.open();
+        if (banco.scalar(QStringLiteral("PRAGMA integrity_check")).toString() != QLatin1String("ok")
+            || !data::temTabelasDoPrograma(banco))
+            return false;
+        db::Query sonda(&banco);
+        db::Command comando(&banco);
+        data::runFirstStage(banco, sonda, comando);
+        data::runSecondStage(banco, comando, versaoDoBanco(banco));
+        banco.close();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 bool TDados::reparaBanco()

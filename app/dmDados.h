@@ -59,9 +59,14 @@ public:
     // (the shared queries close with it); they go through these, so that the database password
     // never leaves the data module.
     void fechaBanco();
-    // After a backup or restore: opens the connection again and brings a restored older file
-    // up to date at once. Raises the error of a failing step.
+    // After a backup or restore: opens the connection again, brings a restored older file
+    // up to date at once and reads its version again. Raises the error of a failing step.
     void reabreBanco();
+    // A restored file, before it takes the place of the database: opens it with the
+    // installation's password and brings it up to date through both upgrade stages. True
+    // when it is a sound database of this program (its integrity checked, the program's
+    // tables in it) and now current; it is closed again either way.
+    bool preparaRestaurado(const QString &arquivo);
     // Compacts and repairs the file, closing the connection first; true when it worked. The
     // connection stays closed: the next database operation opens it again.
     bool reparaBanco();

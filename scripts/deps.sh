@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libsqlcipher-dev libsodium-dev libzip-dev zlib1g-dev libgtest-dev libcups2-dev
   xvfb xauth
+  xdg-utils
   fonts-liberation2 poppler-utils
   desktop-file-utils appstream man-db
 )
