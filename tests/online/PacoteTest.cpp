@@ -1,6 +1,8 @@
 #include "Pacote.h"
 #include "Pacotes.h"
 
+#include "DiscoCheio.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -8,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace zeltra::online;
@@ -193,15 +193,12 @@ TEST_F(PacoteTest, AFullDiskWhileUnpackingChangesNothing)
     const QByteArray zip = fazZip({arquivo(QStringLiteral("zeltra"), programa("novo") + QByteArray(200000, '\n'), 0755)});
     ASSERT_LT(zip.size(), 50000);
     // Files may not grow past 100 kB: the package fits, the unpacked program does not.
-    const auto sinal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit anterior;
-    ::getrlimit(RLIMIT_FSIZE, &anterior);
-    rlimit limite = anterior;
-    limite.rlim_cur = 100000;
-    ::setrlimit(RLIMIT_FSIZE, &limite);
-    const ResultadoInstalacao r = instala(zip);
-    ::setrlimit(RLIMIT_FSIZE, &anterior);
-    std::signal(SIGXFSZ, sinal);
+    ResultadoInstalacao r;
+    {
+        const testing_support::DiscoCheio cheio(100000);
+        ASSERT_TRUE(cheio.limitou());
+        r = instala(zip);
+    }
     EXPECT_EQ(r.situacao, ResultadoInstalacao::Falhou);
     esperaIntacta(antes);
 }

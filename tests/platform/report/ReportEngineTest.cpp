@@ -1,3 +1,4 @@
+#include "DiscoCheio.h"
 #include "PdfTexto.h"
 #include "QtPrinters.h"
 
@@ -5,7 +6,9 @@
 #include "report/Printout.h"
 #include "report/TextLayout.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -340,6 +343,64 @@ TEST_F(ReportEngineTest, AFailedSaveLeavesTheOldFileWholeAndNoLeftovers)
     EXPECT_TRUE(novo.readAll().startsWith("%PDF"));
     EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("antigo.pdf")});
+}
+
+// A PDF of many pages, over an older file of the same name.
+class SalvarPdfTest : public ReportEngineTest {
+protected:
+    void SetUp() override
+    {
+        ReportEngineTest::SetUp();
+        QFile antigo(alvo());
+        ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+        antigo.write("conteudo antigo");
+    }
+    QString alvo() const { return pasta.filePath(QStringLiteral("relatorio.pdf")); }
+    QByteArray conteudo() const
+    {
+        QFile f(alvo());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList arquivos() const { return QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden); }
+    // Saves the long printout in a process whose writes past the limit kill it.
+    void salvaMorrendoEm(rlim_t limite) const
+    {
+        const rlimit semCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &semCore);
+        const rlimit tamanho{limite, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &tamanho);
+        longo().writePdf(alvo());
+    }
+    static Printout longo() { return Printout(documento({texto({0, 0, 150, 8}, QStringLiteral("Linha de relatório"), Font{})}, 20, 400)); }
+};
+
+TEST_F(SalvarPdfTest, AFullDiskKeepsTheOldFileWholeAndLeavesNothingBehind)
+{
+    // Fails at the first write, in the middle, and just before the end.
+    const Printout printout = longo();
+    printout.writePdf(pasta.filePath(QStringLiteral("medida.pdf")));
+    const qint64 tamanho = QFileInfo(pasta.filePath(QStringLiteral("medida.pdf"))).size();
+    ASSERT_TRUE(QFile::remove(pasta.filePath(QStringLiteral("medida.pdf"))));
+    for (const qint64 limite : {qint64(0), tamanho / 2, tamanho - 1}) {
+        const testing_support::DiscoCheio cheio{rlim_t(limite)};
+        ASSERT_TRUE(cheio.limitou());
+        EXPECT_THROW(printout.writePdf(alvo()), OutputError) << limite;
+        EXPECT_EQ(conteudo(), QByteArray("conteudo antigo")) << limite;
+        EXPECT_EQ(arquivos(), QStringList{QStringLiteral("relatorio.pdf")}) << limite;
+    }
+    printout.writePdf(alvo());
+    EXPECT_TRUE(conteudo().startsWith("%PDF"));
+}
+
+TEST_F(SalvarPdfTest, AKillWhileWritingKeepsTheOldFileWhole)
+{
+    // The child dies at a write (the size-limit signal's own action), as under kill -9.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    for (const rlim_t limite : {rlim_t(0), rlim_t(20000)}) {
+        EXPECT_EXIT(salvaMorrendoEm(limite), ::testing::KilledBySignal(SIGXFSZ), "")
+            << limite;
+        EXPECT_EQ(conteudo(), QByteArray("conteudo antigo")) << limite;
+    }
 }
 
 } // namespace

@@ -3,11 +3,12 @@
 #include "Csv.h"
 #include "ExportaRelTitulos.h"
 
+#include "DiscoCheio.h"
+
 #include <QDir>
 #include <QFile>
 
 #include <csignal>
-#include <sys/resource.h>
 
 using namespace zeltra;
 using reltitulos_test::BaseRelTitulos;
@@ -138,16 +139,12 @@ TEST_F(ExportaCsvTest, AFullDiskKeepsTheOldFile)
     executa({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
              "INSERT INTO ItensDuplicata (Empresa_ID, Duplicata_ID, Parcela, Vencimento, Valor) "
              "SELECT 1, 7, i, '2025-01-01', 100 FROM n"});
-    // A file-size limit fails the writes as a full disk does.
-    const auto anterior = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limite{};
-    getrlimit(RLIMIT_FSIZE, &limite);
-    rlimit pequeno = limite;
-    pequeno.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &pequeno), 0);
-    const ExportacaoCsv r = ExportaRelTitulosCsv(conn, {}, destino());
-    setrlimit(RLIMIT_FSIZE, &limite);
-    std::signal(SIGXFSZ, anterior);
+    ExportacaoCsv r;
+    {
+        const testing_support::DiscoCheio cheio(64 * 1024);
+        ASSERT_TRUE(cheio.limitou());
+        r = ExportaRelTitulosCsv(conn, {}, destino());
+    }
     EXPECT_FALSE(r.gravado);
     EXPECT_FALSE(r.erro.isEmpty());
     EXPECT_EQ(le(destino()), QByteArray("antigo"));
