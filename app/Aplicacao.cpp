@@ -37,6 +37,8 @@ void preparaAplicacao(QApplication &app)
 {
     app.setApplicationName(QStringLiteral("Zeltra"));
     app.setApplicationDisplayName(QStringLiteral("Zeltra"));
+    // The desktop finds the menu entry, and with it the icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("zeltra"));
     app.setProperty("helpFile", QStringLiteral("Help.hlp"));
     app.setWindowIcon(QIcon(imagens::fundo()));
     // Dates, numbers and the standard dialogs in Brazilian Portuguese whatever the machine's locale.

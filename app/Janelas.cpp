@@ -2,7 +2,9 @@
 
 #include "Atualizacao.h"
 #include "BuscaCEP.h"
+#include "CadTitulos.h"
 #include "Clientes.h"
+#include "Config.h"
 #include "Copia.h"
 #include "Email.h"
 #include "Empresa.h"
@@ -42,6 +44,8 @@ void registraJanelas(TfrmPrincipal &principal)
     auto *ui = principal.ui();
     principal.setComando(ui->Clientes1, [&principal] { principal.AbreTela(frmClientes, false); });
     principal.setComando(ui->Empresa1, [&principal] { principal.AbreTela(frmEmpresa, false); });
+    principal.setComando(ui->LancamentodeTitulos1, [&principal] { principal.AbreTela(frmCadTitulos, false); });
+    principal.setComando(ui->Configuracoes1, [&principal] { principal.AbreTela(formConfig, true); });
     principal.setComando(ui->Titulosemitidos1, [&principal] { principal.AbreTela(frmRelTitulos, false); });
 }
 

@@ -5,10 +5,12 @@
 #include "Compactacao.h"
 #include "ConfigBD.h"
 #include "Configuracao.h"
+#include "FileReplace.h"
 #include "Funcoes.h"
 #include "Servicos.h"
 #include "SharedQueries.h"
 #include "Upgrade.h"
+#include "UserFolders.h"
 #include "Versao.h"
 #include "db/DatabaseError.h"
 #include "ui/Messages.h"
@@ -17,6 +19,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+
+#ifndef ZELTRA_SYSTEM_INSTALL
+#define ZELTRA_SYSTEM_INSTALL 0
+#endif
 
 namespace zeltra {
 
@@ -45,6 +51,11 @@ TDados::Ambiente TDados::Ambiente::doPrograma()
     Ambiente a;
     a.executavel = QCoreApplication::applicationFilePath();
     a.instalacao = InstallationSettings::load();
+#if ZELTRA_SYSTEM_INSTALL
+    a.arquivoConf = userfolders::configFile();
+    a.pastaPadrao = userfolders::databaseFolder();
+    a.modelo = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral(ZELTRA_MODELO_BANCO));
+#endif
     return a;
 }
 
@@ -71,7 +82,25 @@ TDados::~TDados()
 
 QString TDados::ArquivoConf() const
 {
-    return zeltra::ArquivoConf(ambiente_.executavel);
+    return ambiente_.arquivoConf.isEmpty() ? zeltra::ArquivoConf(ambiente_.executavel) : ambiente_.arquivoConf;
+}
+
+QString TDados::pastaPadrao() const
+{
+    return ambiente_.pastaPadrao.isEmpty() ? QFileInfo(ambiente_.executavel).absolutePath() + QStringLiteral("/Dados")
+                                           : ambiente_.pastaPadrao;
+}
+
+// A user's first start on a system installation: the user's database folder gets a copy of the
+// supplied database (never over a file already there). False, after saying why, when it failed.
+bool TDados::criaBancoDoModelo(const QString &pasta)
+{
+    QString erro = QStringLiteral("a pasta não pode ser criada");
+    if (makeOwnFolder(pasta) && copyFileIfAbsent(ambiente_.modelo, pasta + QStringLiteral("/Dados.mdb"), &erro))
+        return true;
+    ui::showError(QStringLiteral("Não foi possível criar o banco de dados em \"%1\": %2.")
+                      .arg(QDir::toNativeSeparators(pasta), erro));
+    return false;
 }
 
 QString TDados::ArquivoBanco() const
@@ -93,6 +122,7 @@ void TDados::pedeLocalizacao()
 // registry value, then the folder "Dados" beside the executable; asks the user at most once.
 bool TDados::localizaBanco()
 {
+    QDir().mkpath(QFileInfo(ArquivoConf()).absolutePath());
     const IniFile conf(ArquivoConf());
     CaminhoBanco = conf.readString(kSecaoDados, kChaveBanco);
     if (CaminhoBanco.isEmpty()) {
@@ -100,7 +130,9 @@ bool TDados::localizaBanco()
         conf.writeString(kSecaoDados, kChaveBanco, CaminhoBanco);
     }
     if (CaminhoBanco.isEmpty()) {
-        const QString padrao = QFileInfo(ambiente_.executavel).absolutePath() + QStringLiteral("/Dados");
+        const QString padrao = pastaPadrao();
+        if (!bancoExiste(padrao) && !ambiente_.modelo.isEmpty())
+            criaBancoDoModelo(padrao);
         if (bancoExiste(padrao)) {
             CaminhoBanco = padrao;
             conf.writeString(kSecaoDados, kChaveBanco, CaminhoBanco);

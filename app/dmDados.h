@@ -22,7 +22,13 @@ class TDados : public QObject {
 public:
     // What start-up takes from its surroundings; tests give their own.
     struct Ambiente {
-        QString executavel;                       // the program's path; its folder holds the .conf file
+        QString executavel;                       // the program's path
+        // Installed for the whole system, the program keeps the configuration file and the
+        // database in the user's own folders and starts a new user's database as a copy of
+        // the supplied one. Empty: beside the executable, with no copy (the portable folder).
+        QString arquivoConf;                      // the configuration file
+        QString pastaPadrao;                      // the database folder when none is configured
+        QString modelo;                           // copied into pastaPadrao when it has no database
         InstallationSettings instalacao;
         std::function<QDate()> hoje = [] { return QDate::currentDate(); };
         static Ambiente doPrograma();
@@ -92,6 +98,8 @@ private:
     bool localizaBanco();
     void abreConexao();
     void pedeLocalizacao();
+    QString pastaPadrao() const;
+    bool criaBancoDoModelo(const QString &pasta);
 
     Ambiente ambiente_;
     bool terminar_ = false;

@@ -149,6 +149,8 @@ const QStringList &indexStatements()
         QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Duplicatas_Cliente ON Duplicatas (Cliente_ID)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Duplicatas_PracaPgto ON Duplicatas (PracaPgto_ID)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Faturas_Duplicata ON Faturas (Empresa_ID, Duplicata_ID)"),
+        // The title search lists the titles of every company by number.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Duplicatas_Numero ON Duplicatas (Duplicata_ID, Empresa_ID)"),
     };
     return statements;
 }

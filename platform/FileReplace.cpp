@@ -9,6 +9,8 @@
 #include <system_error>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,7 +56,70 @@ bool takeOverOwnership(const QString &replacement, const QString &target)
 #endif
 }
 
+bool fail(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+// The whole of `source` into the open `copy`, flushed to the disk.
+bool writeCopy(const QString &source, QFile &copy, QString *error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(error, QStringLiteral("não foi possível ler \"%1\": %2").arg(source, in.errorString()));
+    while (!in.atEnd()) {
+        const QByteArray block = in.read(1 << 20);
+        if (block.isEmpty() && in.error() != QFileDevice::NoError)
+            return fail(error, QStringLiteral("não foi possível ler \"%1\": %2").arg(source, in.errorString()));
+        if (copy.write(block) != block.size())
+            return fail(error, QStringLiteral("não foi possível gravar \"%1\": %2").arg(copy.fileName(), copy.errorString()));
+    }
+    if (!copy.flush())
+        return fail(error, QStringLiteral("não foi possível gravar \"%1\": %2").arg(copy.fileName(), copy.errorString()));
+#ifdef Q_OS_UNIX
+    if (::fsync(copy.handle()) != 0)
+        return fail(error, QStringLiteral("não foi possível gravar \"%1\" no disco").arg(copy.fileName()));
+#endif
+    return true;
+}
+
 } // namespace
+
+bool makeOwnFolder(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return true;
+    if (!QDir().mkpath(path))
+        return false;
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return true;
+}
+
+bool copyFileIfAbsent(const QString &source, const QString &target, QString *error)
+{
+    // Readable and writable by its owner alone, as a temporary file starts out.
+    QTemporaryFile copy(target + QStringLiteral(".XXXXXX"));
+    if (!copy.open())
+        return fail(error, QStringLiteral("não foi possível criar um arquivo em \"%1\": %2")
+                               .arg(QFileInfo(target).absolutePath(), copy.errorString()));
+    if (!writeCopy(source, copy, error))
+        return false;
+#ifdef Q_OS_UNIX
+    // A new name for the finished copy: refused when the name is taken, whoever took it.
+    if (::link(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return fail(error, QStringLiteral("não foi possível criar \"%1\": %2")
+                               .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+    flushToDisk(QFileInfo(target).absolutePath(), true);
+    return true;
+#else
+    copy.close();
+    if (!QFile::copy(copy.fileName(), target))
+        return fail(error, QStringLiteral("não foi possível criar \"%1\"").arg(target));
+    return true;
+#endif
+}
 
 std::optional<FileOwnership> ownershipOf(const QString &path)
 {

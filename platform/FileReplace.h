@@ -16,6 +16,16 @@ namespace zeltra {
 // Returns false (and leaves `target` as it was) when the replacement cannot be made.
 bool replaceFileAtomically(const QString &replacement, const QString &target, QString *error = nullptr);
 
+// Puts a copy of `source` at `target`, which must not exist: the copy is written and flushed
+// under a temporary name beside the target, readable and writable by its owner alone, and
+// appears under its name whole or not at all; a file that is already there (or that appears
+// meanwhile) is never written over. Returns false, with the reason, when no copy was placed.
+bool copyFileIfAbsent(const QString &source, const QString &target, QString *error = nullptr);
+
+// Makes the folder, and those above it, when missing; the folder itself, when made here, is
+// the user's alone (it holds the business's data). False when it is not there afterwards.
+bool makeOwnFolder(const QString &path);
+
 // Who may use a file: what a file that replaces it must keep.
 struct FileOwnership {
     uint mode = 0;    // permission bits

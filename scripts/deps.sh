@@ -8,6 +8,7 @@ packages=(
   xvfb xauth
   xdg-utils
   fonts-liberation2 poppler-utils
+  desktop-file-utils appstream man-db
 )
 missing=()
 for p in "${packages[@]}"; do

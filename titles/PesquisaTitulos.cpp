@@ -11,13 +11,13 @@ QString ordem(OrdemPesquisaTitulos o)
     // Ties fall back on the title's key, so the list keeps one order from one keystroke to the next.
     switch (o) {
     case OrdemPesquisaTitulos::Cliente:
-        return QStringLiteral("ORDER BY Cliente_ID, Duplicata_ID, Empresa_ID");
+        return QStringLiteral("ORDER BY D.Cliente_ID, D.Duplicata_ID, D.Empresa_ID");
     case OrdemPesquisaTitulos::Observacao:
-        return QStringLiteral("ORDER BY Observacao COLLATE PTBR, Duplicata_ID, Empresa_ID");
+        return QStringLiteral("ORDER BY D.Observacao COLLATE PTBR, D.Duplicata_ID, D.Empresa_ID");
     case OrdemPesquisaTitulos::Fatura:
         break;
     }
-    return QStringLiteral("ORDER BY Duplicata_ID, Empresa_ID");
+    return QStringLiteral("ORDER BY D.Duplicata_ID, D.Empresa_ID");
 }
 
 } // namespace
@@ -33,28 +33,32 @@ void ConsultaPesquisaTitulos::aplicaEm(db::Query &query) const
 ConsultaPesquisaTitulos MontaPesquisaTitulos(const CriteriosPesquisaTitulos &criterios)
 {
     ConsultaPesquisaTitulos c;
-    c.sql << QStringLiteral("SELECT * FROM Duplicatas") << QStringLiteral("WHERE Duplicata_ID IS NOT NULL");
+    // The names of the drawee and the first guarantor come with each title, read only for the rows shown.
+    c.sql << QStringLiteral("SELECT D.*, C.RazaoSocial AS NomeCliente, A.RazaoSocial AS NomeAvalista")
+          << QStringLiteral("FROM Duplicatas D") << QStringLiteral("LEFT JOIN Clientes C ON C.Cliente_ID = D.Cliente_ID")
+          << QStringLiteral("LEFT JOIN Clientes A ON A.Cliente_ID = D.Avalista_ID")
+          << QStringLiteral("WHERE D.Duplicata_ID IS NOT NULL");
     const QString fatura = criterios.fatura.trimmed();
     if (!fatura.isEmpty()) {
         bool numero = false;
         const qint64 duplicata = fatura.toLongLong(&numero);
         if (numero) {
-            c.sql << QStringLiteral("AND Duplicata_ID = :fatura");
+            c.sql << QStringLiteral("AND D.Duplicata_ID = :fatura");
             c.params.insert(QStringLiteral("fatura"), duplicata);
         } else {
             c.sql << QStringLiteral("AND 1 = 0");   // no title has a number that is not a number
         }
     }
     if (criterios.cliente) {
-        c.sql << QStringLiteral("AND Cliente_ID = :cliente");
+        c.sql << QStringLiteral("AND D.Cliente_ID = :cliente");
         c.params.insert(QStringLiteral("cliente"), *criterios.cliente);
     }
     if (criterios.avalista) {
-        c.sql << QStringLiteral("AND Avalista_ID = :avalista");
+        c.sql << QStringLiteral("AND D.Avalista_ID = :avalista");
         c.params.insert(QStringLiteral("avalista"), *criterios.avalista);
     }
     if (!criterios.observacoes.isEmpty()) {
-        c.sql << QStringLiteral("AND semacento(Observacao) LIKE :observacoes ESCAPE '\\'");
+        c.sql << QStringLiteral("AND semacento(D.Observacao) LIKE :observacoes ESCAPE '\\'");
         c.params.insert(QStringLiteral("observacoes"),
                         QLatin1Char('%') + db::likeLiteral(criterios.observacoes) + QLatin1Char('%'));
     }

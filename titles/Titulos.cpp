@@ -2,6 +2,7 @@
 
 #include "Formats.h"
 #include "db/Connection.h"
+#include "db/Transaction.h"
 #include "db/Value.h"
 
 namespace zeltra {
@@ -92,6 +93,37 @@ Money SomaFaturas(db::Connection &conexao, const ChaveTitulo &titulo)
     return soma(conexao,
                 QStringLiteral("SELECT SUM(Valor) AS Total FROM Faturas WHERE Empresa_ID = :Emp AND Duplicata_ID = :Dup"),
                 titulo);
+}
+
+int UltimaParcela(db::Connection &conexao, const ChaveTitulo &titulo)
+{
+    return static_cast<int>(
+        conexao
+            .scalar(QStringLiteral("SELECT MAX(Parcela) FROM ItensDuplicata WHERE Empresa_ID = :Emp AND Duplicata_ID = :Dup"),
+                    chave(titulo))
+            .toLongLong());
+}
+
+void GravaParcelas(db::Connection &conexao, const ChaveTitulo &titulo, const std::vector<Parcela> &parcelas)
+{
+    db::Transaction bloco(conexao);
+    for (const Parcela &p : parcelas) {
+        db::Params valores = chave(titulo);
+        valores.insert(QStringLiteral("parcela"), p.numero);
+        valores.insert(QStringLiteral("vencimento"), p.vencimento);
+        valores.insert(QStringLiteral("valor"), QVariant::fromValue(p.valor));
+        conexao.execute(QStringLiteral("INSERT INTO ItensDuplicata (Empresa_ID, Duplicata_ID, Parcela, Vencimento, Valor) "
+                                       "VALUES (:Emp, :Dup, :Parcela, :Vencimento, :Valor)"),
+                        valores);
+    }
+    bloco.commit();
+}
+
+void ApagaParcelas(db::Connection &conexao, const ChaveTitulo &titulo)
+{
+    // One statement: the engine deletes all of them or none.
+    conexao.execute(QStringLiteral("DELETE FROM ItensDuplicata WHERE Empresa_ID = :Emp AND Duplicata_ID = :Dup"),
+                    chave(titulo));
 }
 
 QString LinhaTotal(Money total)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Money.h"
+#include "Parcelamento.h"
 
 #include <QDate>
 #include <QString>
@@ -61,6 +62,16 @@ QString ccDuplicata(qint64 duplicata, qint64 parcela, qint64 quantidadeParcelas)
 // The sums of a title's installments and invoices; 0 when it has none.
 Money SomaParcelas(db::Connection &conexao, const ChaveTitulo &titulo);
 Money SomaFaturas(db::Connection &conexao, const ChaveTitulo &titulo);
+
+// The highest installment number of the title; 0 when it has none. A new run of the plan is
+// numbered after it.
+int UltimaParcela(db::Connection &conexao, const ChaveTitulo &titulo);
+
+// Stores a run of the plan as installments of the title: all of them, or none when one fails.
+void GravaParcelas(db::Connection &conexao, const ChaveTitulo &titulo, const std::vector<Parcela> &parcelas);
+
+// Deletes every installment of the title, all or none.
+void ApagaParcelas(db::Connection &conexao, const ChaveTitulo &titulo);
 
 // The figure of the total line "Total :" ("1.234,56").
 QString LinhaTotal(Money total);

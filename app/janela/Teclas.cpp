@@ -42,10 +42,21 @@ bool saidaDoUsuario(const QWidget *campo, const QFocusEvent *event)
     }
 }
 
+namespace {
+
+// The inner parts of a control (the text of a spin box) hand their focus to it: they are not a
+// next or previous field.
+bool outroCampo(const QWidget *atual, const QWidget *w)
+{
+    return podeReceberFoco(w) && w->window() == atual->window() && !w->focusProxy() && !atual->isAncestorOf(w);
+}
+
+} // namespace
+
 void focaProximo(QWidget *atual)
 {
     for (QWidget *w = atual->nextInFocusChain(); w && w != atual; w = w->nextInFocusChain()) {
-        if (podeReceberFoco(w) && w->window() == atual->window()) {
+        if (outroCampo(atual, w)) {
             w->setFocus(Qt::TabFocusReason);
             return;
         }
@@ -55,7 +66,7 @@ void focaProximo(QWidget *atual)
 void focaAnterior(QWidget *atual)
 {
     for (QWidget *w = atual->previousInFocusChain(); w && w != atual; w = w->previousInFocusChain()) {
-        if (podeReceberFoco(w) && w->window() == atual->window()) {
+        if (outroCampo(atual, w)) {
             w->setFocus(Qt::BacktabFocusReason);
             return;
         }
@@ -92,7 +103,7 @@ bool Teclas::teclaNaListaAberta(QComboBox *lista, const QKeyEvent *tecla)
         if (!r.esquerda)
             return false;
         fecha();
-        focaAnterior(lista);
+        voltaPelaEsquerda(lista, r);
         return true;
     case Qt::Key_Tab:
         fecha();
@@ -125,6 +136,22 @@ Teclas &Teclas::voltaCom(QWidget *campo, bool setaParaCima, bool setaParaEsquerd
     r.cima = setaParaCima;
     r.esquerda = setaParaEsquerda;
     return *this;
+}
+
+Teclas &Teclas::esquerdaVaiPara(QWidget *campo, QWidget *destino)
+{
+    Regras &r = regras(campo);
+    r.esquerda = true;
+    r.destinoEsquerda = destino;
+    return *this;
+}
+
+void Teclas::voltaPelaEsquerda(QWidget *campo, const Regras &r)
+{
+    if (r.destinoEsquerda)
+        r.destinoEsquerda->setFocus(Qt::BacktabFocusReason);
+    else
+        focaAnterior(campo);
 }
 
 Teclas &Teclas::f2(QWidget *campo, std::function<void()> pesquisa)
@@ -169,7 +196,7 @@ bool Teclas::eventFilter(QObject *watched, QEvent *event)
         return false;
     case Qt::Key_Left:
         if (r.esquerda && semModificador) {
-            focaAnterior(campo);
+            voltaPelaEsquerda(campo, r);
             return qobject_cast<QComboBox *>(campo) != nullptr;
         }
         return false;

@@ -36,6 +36,8 @@ public:
     Teclas &enterExecuta(QWidget *campo, std::function<void()> acao);
     // Up arrow (and Left arrow too, when asked) moves to the previous control; the key is not consumed.
     Teclas &voltaCom(QWidget *campo, bool setaParaCima, bool setaParaEsquerda);
+    // Left arrow moves back to the given control (a field other than the previous in tab order).
+    Teclas &esquerdaVaiPara(QWidget *campo, QWidget *destino);
     // F2 runs the search.
     Teclas &f2(QWidget *campo, std::function<void()> pesquisa);
 
@@ -48,10 +50,12 @@ private:
         std::function<void()> enter;
         bool cima = false;
         bool esquerda = false;
+        QWidget *destinoEsquerda = nullptr;
         std::function<void()> f2;
     };
     Regras &regras(QWidget *campo);
     bool teclaNaListaAberta(QComboBox *lista, const QKeyEvent *tecla);
+    static void voltaPelaEsquerda(QWidget *campo, const Regras &r);
     QHash<QObject *, Regras> regras_;
     QHash<QObject *, QComboBox *> listas_;   // the drop-down view of each list, and its list
 };

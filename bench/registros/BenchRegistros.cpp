@@ -6,6 +6,7 @@
 #include "Clientes.h"
 #include "Janelas.h"
 #include "MassaDados.h"
+#include "Medicao.h"
 #include "PesqCli.h"
 #include "Pesquisa.h"
 #include "Principal.h"
@@ -32,44 +33,14 @@
 
 using namespace zeltra;
 
+using massa::mede;
+
 namespace {
 
-double mediana(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
-double mede(int rodadas, const std::function<void()> &preparo, const std::function<void()> &acao)
-{
-    QList<double> tempos;
-    for (int i = 0; i < rodadas; ++i) {
-        preparo();
-        QElapsedTimer t;
-        t.start();
-        acao();
-        QCoreApplication::processEvents();
-        tempos << t.nsecsElapsed() / 1e6;
-    }
-    return mediana(tempos);
-}
-
-// The bare statement: prepared, bound and stepped for the first rows (as a grid shows them) or all.
+// The bare statement, as a grid reads it (linhas rows) or whole.
 double sqlPuro(db::Connection &c, const QString &sql, const db::Params &params, int linhas, int rodadas)
 {
-    QList<double> tempos;
-    for (int i = 0; i < rodadas; ++i) {
-        QElapsedTimer t;
-        t.start();
-        db::Statement s(c.handle(), sql);
-        s.bind(params);
-        for (int n = 0; (linhas < 0 || n < linhas) && s.step(); ++n) {
-            for (int col = 0; col < s.columnCount(); ++col)
-                s.column(col);
-        }
-        tempos << t.nsecsElapsed() / 1e6;
-    }
-    return mediana(tempos);
+    return massa::sqlPuro(c, {{sql, params, linhas}}, rodadas);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "db/DatabaseError.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -211,6 +212,12 @@ void Query::addCalculatedField(const QString &name, FieldKind kind, std::functio
     calculated_.push_back({name, kind, std::move(compute), size});
 }
 
+void Query::setKeyset(const QStringList &columns)
+{
+    close();
+    keyset_ = columns;
+}
+
 // ---- Master and detail ---------------------------------------------------------------
 
 void Query::setMaster(Query *master, const QStringList &keyFields)
@@ -337,9 +344,10 @@ void Query::open()
             rowidColumn_ = 0;
     }
 
-    auto stmt = std::make_unique<Statement>(db, preparedSql());
+    auto stmt = std::make_unique<Statement>(db, keyset_.isEmpty() ? preparedSql() : pageSql(QString(), false));
     stmt->bind(params_);
     buildFields(*stmt);
+    resolveKeyset();
     for (const QString &column : std::as_const(keyColumns)) {
         for (const auto &f : fields_) {
             if (!f->lookup_ && !f->calculated_ && f->originTable_.compare(updateTable_, Qt::CaseInsensitive) == 0
@@ -356,6 +364,14 @@ void Query::open()
     current_ = -1;
     modified_ = false;
     state_ = State::Browse;
+    if (!keyset_.isEmpty()) {
+        // The statement prepared reads the first page.
+        while (pending_->step())
+            rows_.append(readRow(*pending_));
+        pending_.reset();
+        atStart_ = true;
+        atEnd_ = rows_.size() < kKeysetPage;
+    }
     ensureRow(0);
     current_ = rows_.isEmpty() ? -1 : 0;
     bof_ = true;
@@ -451,22 +467,27 @@ bool Query::fetchRow()
         pending_.reset();
         return false;
     }
-    const int columns = pending_->columnCount();
+    rows_.append(readRow(*pending_));
+    return true;
+}
+
+Query::Row Query::readRow(const Statement &stmt) const
+{
+    const int columns = stmt.columnCount();
     Row row;
     row.reserve(columns);
     const int first = rowidColumn_ >= 0 ? 1 : 0;
     for (int i = first; i < columns; ++i)
-        row.append(pending_->column(i));
+        row.append(stmt.column(i));
     if (rowidColumn_ >= 0)
-        row.append(pending_->column(0));
-    rows_.append(std::move(row));
-    return true;
+        row.append(stmt.column(0));
+    return row;
 }
 
 bool Query::ensureRow(int row)
 {
     while (row >= rows_.size()) {
-        if (!fetchRow())
+        if (!(keyset_.isEmpty() ? fetchRow() : holdNextPage()))
             return false;
     }
     return row >= 0;
@@ -474,7 +495,15 @@ bool Query::ensureRow(int row)
 
 int Query::fetchMore(int count)
 {
-    if (state_ == State::Inactive || !pending_)
+    if (state_ == State::Inactive)
+        return 0;
+    if (!keyset_.isEmpty()) {
+        const int before = static_cast<int>(rows_.size());
+        while (rows_.size() - before < count && holdNextPage()) {
+        }
+        return static_cast<int>(rows_.size()) - before;
+    }
+    if (!pending_)
         return 0;
     BusyScope busy;
     const int before = static_cast<int>(rows_.size());
@@ -490,14 +519,144 @@ int Query::fetchMore(int count)
 
 void Query::fetchAll()
 {
+    if (!keyset_.isEmpty()) {
+        while (holdNextPage()) {
+        }
+        while (holdPriorPage() > 0) {
+        }
+        return;
+    }
     if (pending_)
         fetchMore(std::numeric_limits<int>::max());
 }
 
+// A paged query holds no statement open between its pages: nothing to settle.
 void Query::settle()
 {
-    if (state_ != State::Inactive)
-        fetchAll();
+    if (state_ != State::Inactive && pending_)
+        fetchMore(std::numeric_limits<int>::max());
+}
+
+// ---- Keyset paging -------------------------------------------------------------------
+//
+// The query's own text becomes a subquery ordered and limited by the key; the engine flattens
+// it, so the index of the key serves every page, from the first, the last or any key.
+
+QString Query::pageSql(const QString &keyComparison, bool descending) const
+{
+    QStringList order, columns, values;
+    for (int i = 0; i < keyset_.size(); ++i) {
+        const QString column = QLatin1Char('"') + QString(keyset_[i]).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+        order << column + (descending ? QStringLiteral(" DESC") : QString());
+        columns << column;
+        values << QStringLiteral(":zeltra_k%1").arg(i);
+    }
+    QString sql = QStringLiteral("SELECT * FROM (") + preparedSql() + QStringLiteral("\n) AS zeltra_pagina");
+    if (!keyComparison.isEmpty())
+        sql += QStringLiteral(" WHERE (") + columns.join(QLatin1String(", ")) + QStringLiteral(") ") + keyComparison
+               + QStringLiteral(" (") + values.join(QLatin1String(", ")) + QLatin1Char(')');
+    return sql + QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", ")) + QStringLiteral(" LIMIT ")
+           + QString::number(kKeysetPage);
+}
+
+QList<Query::Row> Query::readPage(const QString &keyComparison, const QVariantList &key, bool descending)
+{
+    BusyScope busy;
+    Statement stmt(connection_->handle(), pageSql(keyComparison, descending));
+    Params params = params_;
+    for (int i = 0; i < key.size(); ++i)
+        params.insert(QStringLiteral("zeltra_k%1").arg(i), key[i]);
+    stmt.bind(params);
+    QList<Row> page;
+    while (stmt.step())
+        page.append(readRow(stmt));
+    if (descending)
+        std::reverse(page.begin(), page.end());
+    return page;
+}
+
+QVariantList Query::keyOf(const Row &row) const
+{
+    QVariantList key;
+    for (int i : keysetFields_)
+        key.append(row.value(i));
+    return key;
+}
+
+void Query::resolveKeyset()
+{
+    keysetFields_.clear();
+    for (const QString &column : std::as_const(keyset_)) {
+        const Field *f = findField(column);
+        if (!f || f->index() >= storedCount_)
+            throw DatabaseError(QStringLiteral("A coluna %1, que ordena a consulta, não existe.").arg(column));
+        keysetFields_.append(f->index());
+    }
+}
+
+void Query::holdFromStart()
+{
+    rows_ = readPage(QString(), {}, false);
+    atStart_ = true;
+    atEnd_ = rows_.size() < kKeysetPage;
+    lookupIndexes_.clear();
+}
+
+void Query::holdToEnd()
+{
+    rows_ = readPage(QString(), {}, true);
+    atStart_ = rows_.size() < kKeysetPage;
+    atEnd_ = true;
+    lookupIndexes_.clear();
+}
+
+// The page before the key and the page from it on; the current row is the first from the key
+// on, or the last row when none is left after it.
+void Query::holdAround(const QVariantList &key)
+{
+    const QList<Row> before = readPage(QStringLiteral("<"), key, true);
+    const QList<Row> from = readPage(QStringLiteral(">="), key, false);
+    atStart_ = before.size() < kKeysetPage;
+    atEnd_ = from.size() < kKeysetPage;
+    rows_ = before + from;
+    current_ = from.isEmpty() ? static_cast<int>(rows_.size()) - 1 : static_cast<int>(before.size());
+    lookupIndexes_.clear();
+}
+
+bool Query::holdNextPage()
+{
+    if (atEnd_)
+        return false;
+    if (rows_.isEmpty()) {
+        holdFromStart();
+        emit rowsReset();
+        return !rows_.isEmpty();
+    }
+    const QList<Row> page = readPage(QStringLiteral(">"), keyOf(rows_.last()), false);
+    atEnd_ = page.size() < kKeysetPage;
+    if (page.isEmpty())
+        return false;
+    const int first = static_cast<int>(rows_.size());
+    rows_ += page;
+    lookupIndexes_.clear();
+    emit rowsFetched(first, static_cast<int>(rows_.size()) - 1);
+    return true;
+}
+
+int Query::holdPriorPage()
+{
+    if (atStart_ || rows_.isEmpty())
+        return 0;
+    const QList<Row> page = readPage(QStringLiteral("<"), keyOf(rows_.first()), true);
+    atStart_ = page.size() < kKeysetPage;
+    if (page.isEmpty())
+        return 0;
+    rows_ = page + rows_;
+    if (current_ >= 0)
+        current_ += static_cast<int>(page.size());
+    lookupIndexes_.clear();
+    emit rowsReset();
+    return static_cast<int>(page.size());
 }
 
 void Query::close()
@@ -511,6 +670,7 @@ void Query::close()
     lookupIndexes_.clear();
     current_ = -1;
     bof_ = eof_ = true;
+    atStart_ = atEnd_ = true;
     modified_ = false;
     state_ = State::Inactive;
     emit rowsReset();
@@ -522,6 +682,10 @@ void Query::refresh()
 {
     requireOpen();
     checkBrowseMode();
+    if (!keyset_.isEmpty()) {
+        refreshPaged();
+        return;
+    }
     // Remember the current row by its identity (or, failing that, by its position).
     const int position = current_;
     const bool oldBof = bof_, oldEof = eof_;
@@ -572,6 +736,40 @@ void Query::refresh()
     emitScroll();
 }
 
+// A paged query reads the pages around the current row again; a row gone gives way to the next.
+void Query::refreshPaged()
+{
+    const QVariantList key = current_ >= 0 ? keyOf(rows_[current_]) : QVariantList();
+    const bool oldBof = bof_, oldEof = eof_;
+    BusyScope busy;
+    {
+        const QSignalBlocker block(this);
+        close();
+        open();
+    }
+    if (!key.isEmpty()) {
+        holdAround(key);
+        const bool same = current_ >= 0 && sameKey(keyOf(rows_[current_]), key);
+        bof_ = rows_.isEmpty() || (same && oldBof);
+        eof_ = rows_.isEmpty() || (same && oldEof);
+    }
+    emit rowsReset();
+    emit stateChanged();
+    emit afterRefresh();
+    emitScroll();
+}
+
+bool Query::sameKey(const QVariantList &a, const QVariantList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (keyString(a[i]) != keyString(b[i]))
+            return false;
+    }
+    return true;
+}
+
 bool Query::isEmpty()
 {
     requireOpen();
@@ -597,6 +795,10 @@ void Query::first()
 {
     requireOpen();
     checkBrowseMode();
+    if (!keyset_.isEmpty() && !atStart_) {
+        holdFromStart();
+        emit rowsReset();
+    }
     ensureRow(0);
     current_ = rows_.isEmpty() ? -1 : 0;
     bof_ = true;
@@ -608,7 +810,12 @@ void Query::last()
 {
     requireOpen();
     checkBrowseMode();
-    fetchAll();
+    if (keyset_.isEmpty()) {
+        fetchAll();
+    } else if (!atEnd_) {
+        holdToEnd();
+        emit rowsReset();
+    }
     current_ = static_cast<int>(rows_.size()) - 1;
     eof_ = true;
     bof_ = rows_.isEmpty();
@@ -637,6 +844,8 @@ void Query::prior()
     checkBrowseMode();
     if (!bof_) {
         eof_ = false;
+        if (current_ == 0)
+            holdPriorPage();
         if (current_ > 0)
             --current_;
         else
@@ -659,23 +868,65 @@ bool Query::moveTo(int row)
 
 bool Query::locate(const QString &fieldName, const QVariant &value)
 {
+    return locate(QStringList{fieldName}, QVariantList{value});
+}
+
+bool Query::locate(const QStringList &fieldNames, const QVariantList &values)
+{
     requireOpen();
-    const Field &f = field(fieldName);
-    QString wanted;
-    try {
-        wanted = keyString(toStored(value, f.kind_ == FieldKind::AutoInc ? FieldKind::Integer : f.kind_, 0, f.name_));
-    } catch (const DatabaseError &) {
+    if (fieldNames.isEmpty() || fieldNames.size() != values.size())
         return false;
+    QList<int> indexes;
+    QVariantList stored;
+    QStringList wanted;
+    for (int i = 0; i < fieldNames.size(); ++i) {
+        const Field &f = field(fieldNames[i]);
+        try {
+            stored.append(toStored(values[i], f.kind_ == FieldKind::AutoInc ? FieldKind::Integer : f.kind_, 0, f.name_));
+        } catch (const DatabaseError &) {
+            return false;
+        }
+        wanted.append(keyString(stored.last()));
+        if (wanted.last().isEmpty())
+            return false;
+        indexes.append(f.index_);
     }
-    if (wanted.isEmpty())
-        return false;
     checkBrowseMode();
     BusyScope busy;
+    if (!keysetFields_.isEmpty() && QSet<int>(indexes.begin(), indexes.end()) == QSet<int>(keysetFields_.begin(), keysetFields_.end())
+        && indexes.size() == keysetFields_.size())
+        return locateKey(indexes, stored);
+    // The first match in the query's order: a paged query first takes the rows before those it holds.
+    while (holdPriorPage() > 0) {
+    }
+    auto matches = [&](int r) {
+        for (int i = 0; i < indexes.size(); ++i) {
+            if (keyString(valueAt(r, indexes[i]).stored()) != wanted[i])
+                return false;
+        }
+        return true;
+    };
     for (int r = 0; ensureRow(r); ++r) {
-        if (keyString(valueAt(r, f.index_).stored()) == wanted)
+        if (matches(r))
             return moveTo(r);
     }
     return false;
+}
+
+// A paged query looks the key up with one page and, when it is there, holds the rows around it.
+bool Query::locateKey(const QList<int> &indexes, const QVariantList &values)
+{
+    QVariantList key;
+    for (int k : std::as_const(keysetFields_))
+        key.append(values[indexes.indexOf(k)]);
+    const QList<Row> from = readPage(QStringLiteral(">="), key, false);
+    if (from.isEmpty() || !sameKey(keyOf(from.first()), key))
+        return false;
+    holdAround(key);
+    bof_ = eof_ = false;
+    emit rowsReset();
+    emitScroll();
+    return true;
 }
 
 Field &Query::field(int index)
@@ -942,6 +1193,10 @@ void Query::post()
     else
         writeUpdate();
 
+    if (!keyset_.isEmpty()) {
+        postedPaged();
+        return;
+    }
     if (inserting) {
         rows_.append(pendingRow_);
         current_ = static_cast<int>(rows_.size()) - 1;
@@ -956,6 +1211,21 @@ void Query::post()
     lookupIndexes_.clear();
     state_ = State::Browse;
     emit rowChanged(current_);
+    emit stateChanged();
+    emit afterPost();
+}
+
+// A paged query shows the row stored in its place in the order, with the rows around it.
+void Query::postedPaged()
+{
+    const QVariantList key = keyOf(pendingRow_);
+    pendingRow_.clear();
+    originalRow_.clear();
+    modified_ = false;
+    state_ = State::Browse;
+    holdAround(key);
+    bof_ = eof_ = false;
+    emit rowsReset();
     emit stateChanged();
     emit afterPost();
 }
@@ -1009,9 +1279,19 @@ void Query::remove()
     BusyScope busy;
     connection_->settlePendingReads();
     auto [where, params] = identityOf(rows_[current_]);
+    const QVariantList key = keyOf(rows_[current_]);
     connection_->execute(QStringLiteral("DELETE FROM \"%1\" WHERE %2").arg(updateTable_, where), params);
     if (sqlite3_changes(connection_->handle()) != 1)
         throw DatabaseError(QStringLiteral("O registro não foi encontrado para exclusão; ele pode já ter sido excluído."));
+    if (!keyset_.isEmpty()) {
+        // The row after the one deleted becomes current, or the last when it was the last.
+        holdAround(key);
+        bof_ = eof_ = rows_.isEmpty();
+        emit rowsReset();
+        emit afterDelete();
+        emitScroll();
+        return;
+    }
     const int removed = current_;
     rows_.removeAt(removed);
     lookupIndexes_.clear();

@@ -102,7 +102,8 @@ private:
 // engine's row id for a table without one).
 //
 // Rows are read on demand: opening reads only what is looked at; moving to the last row,
-// counting or any write on the connection reads the rest.
+// counting or any write on the connection reads the rest. A query paged by its ordering key
+// (setKeyset) holds only the rows around those looked at, whatever the size of the table.
 class Query : public QObject {
     Q_OBJECT
 public:
@@ -140,6 +141,15 @@ public:
     void addCalculatedField(const QString &name, FieldKind kind, std::function<QVariant(const Record &)> compute,
                             int size = 0);
 
+    // Pages through the rows by an ordering key instead of reading them from the first: the
+    // query is ordered by these columns (its own text has no ORDER BY), which together identify
+    // a row and are compared as stored. Opening, moving to the first or the last row, moving to
+    // a row by its key (locate with the key's fields), storing and deleting each read a page or
+    // two around the row concerned, never the whole table. An empty list ends the paging.
+    void setKeyset(const QStringList &columns);
+    const QStringList &keyset() const { return keyset_; }
+    static constexpr int kKeysetPage = 64;
+
     // Makes this query the detail of master (the installments of a title): its parameters named
     // after keyFields take the master's values in its current row (the pending row while it
     // inserts), and it is opened again whenever they change. It opens and closes with the
@@ -161,7 +171,7 @@ public:
     bool isEmpty();
     int recordCount();              // reads every row
     int fetchedCount() const { return static_cast<int>(rows_.size()); }
-    bool allFetched() const { return !pending_; }
+    bool allFetched() const { return !pending_ && (keyset_.isEmpty() || atEnd_); }
     // Reads up to count more rows; returns how many were read.
     int fetchMore(int count);
 
@@ -176,6 +186,9 @@ public:
     bool moveTo(int row);
     // Moves to the first row whose field equals the value; false (cursor unchanged) when none.
     bool locate(const QString &fieldName, const QVariant &value);
+    // The same for several fields at once. Given a paged query's ordering key, it reads only
+    // the rows around the one found.
+    bool locate(const QStringList &fieldNames, const QVariantList &values);
 
     int fieldCount() const { return static_cast<int>(fields_.size()); }
     Field &field(int index);
@@ -255,6 +268,22 @@ private:
     void requireBrowse(const char *operation) const;
     void setState(State s);
     bool fetchRow();                     // one more row; false when none is left
+    Row readRow(const Statement &stmt) const;
+    // Keyset paging: one page of rows before, from or after a key (in the query's order), and
+    // the rows held replaced or extended by pages.
+    QString pageSql(const QString &keyComparison, bool descending) const;
+    QList<Row> readPage(const QString &keyComparison, const QVariantList &key, bool descending);
+    QVariantList keyOf(const Row &row) const;
+    void resolveKeyset();
+    void holdFromStart();
+    void holdToEnd();
+    void holdAround(const QVariantList &key);
+    bool holdNextPage();
+    int holdPriorPage();
+    bool locateKey(const QList<int> &indexes, const QVariantList &values);
+    void refreshPaged();
+    void postedPaged();
+    static bool sameKey(const QVariantList &a, const QVariantList &b);
     bool ensureRow(int row);             // reads up to that row
     void fetchAll();
     void buildFields(const Statement &stmt);
@@ -301,6 +330,11 @@ private:
     bool modified_ = false;
 
     QHash<QString, QHash<QString, int>> lookupIndexes_;
+
+    QStringList keyset_;            // ordering key of a paged query; empty when rows are read from the first
+    QList<int> keysetFields_;       // its field indexes
+    bool atStart_ = true;           // paged: the rows held begin with the first row of the result
+    bool atEnd_ = true;             // paged: they end with its last row
 
     QPointer<Query> master_;
     QStringList masterFields_;

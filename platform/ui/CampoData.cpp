@@ -40,12 +40,11 @@ QIcon setaParaBaixo()
 
 } // namespace
 
-CampoData::CampoData(QWidget *parent) : QLineEdit(parent)
+CampoData::CampoData(QWidget *parent) : DbEdit(parent)
 {
     setInputMask(QStringLiteral("99/99/9999; "));
-    setProperty("papel", QStringLiteral("campo"));
     QAction *abre = addAction(setaParaBaixo(), QLineEdit::TrailingPosition);
-    abre->setToolTip(QStringLiteral("Calendário (Alt+Seta para baixo)"));
+    abre->setToolTip(QStringLiteral("Calendário (F4 ou Alt+Seta para baixo)"));
     connect(abre, &QAction::triggered, this, &CampoData::abreCalendario);
 
     popup_ = new QFrame(this, Qt::Popup);
@@ -65,15 +64,19 @@ CampoData::CampoData(QWidget *parent) : QLineEdit(parent)
     layout->addWidget(calendarioWidget_);
     layout->addLayout(botoes);
 
-    const auto escolhe = [this](const QDate &data) {
-        setData(data);
-        popup_->hide();
-        setFocus();
-    };
-    connect(calendarioWidget_, &QCalendarWidget::activated, this, escolhe);
-    connect(calendarioWidget_, &QCalendarWidget::clicked, this, escolhe);
-    connect(hoje, &QPushButton::clicked, this, [escolhe] { escolhe(QDate::currentDate()); });
-    connect(limpar, &QPushButton::clicked, this, [escolhe] { escolhe(QDate()); });
+    connect(calendarioWidget_, &QCalendarWidget::activated, this, &CampoData::escolhe);
+    connect(calendarioWidget_, &QCalendarWidget::clicked, this, &CampoData::escolhe);
+    connect(hoje, &QPushButton::clicked, this, [this] { escolhe(QDate::currentDate()); });
+    connect(limpar, &QPushButton::clicked, this, [this] { escolhe(QDate()); });
+}
+
+// The date picked goes to the bound field as if typed.
+void CampoData::escolhe(const QDate &data)
+{
+    setData(data);
+    grava();
+    popup_->hide();
+    setFocus();
 }
 
 QDate CampoData::data() const
@@ -102,6 +105,8 @@ QString CampoData::confere() const
 
 void CampoData::abreCalendario()
 {
+    if (!isEnabled() || isReadOnly())
+        return;
     calendarioWidget_->setSelectedDate(data().isValid() ? data() : QDate::currentDate());
     popup_->adjustSize();
     popup_->move(mapToGlobal(QPoint(0, height())));
@@ -111,11 +116,13 @@ void CampoData::abreCalendario()
 
 void CampoData::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier)) {
+    const bool abre = (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier))
+                      || (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier);
+    if (abre) {
         abreCalendario();
         return;
     }
-    QLineEdit::keyPressEvent(event);
+    DbEdit::keyPressEvent(event);
 }
 
 } // namespace zeltra::ui

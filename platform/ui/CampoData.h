@@ -1,16 +1,18 @@
 #pragma once
 
+#include "ui/DbControls.h"
+
 #include <QDate>
-#include <QLineEdit>
 
 class QCalendarWidget;
 class QFrame;
 
 namespace zeltra::ui {
 
-// A date typed as dd/mm/yyyy that may be left empty, with a calendar (opened by its button or
-// Alt+Down) that also offers "Hoje" and "Limpar".
-class CampoData : public QLineEdit {
+// A date typed as dd/mm/yyyy that may be left empty, with a calendar (opened by its button, F4 or
+// Alt+Down) that also offers "Hoje" and "Limpar". Bound to a date field it is a DbEdit like any
+// other, a date picked going to the field; on its own, the window reads data().
+class CampoData : public DbEdit {
     Q_OBJECT
 public:
     explicit CampoData(QWidget *parent = nullptr);
@@ -31,6 +33,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void escolhe(const QDate &data);
     QFrame *popup_ = nullptr;
     QCalendarWidget *calendarioWidget_ = nullptr;
 };

@@ -153,6 +153,9 @@ void DbEdit::mostra()
     const QString texto = !f ? QString() : (vinculo_->editando() ? f->asString() : f->displayText());
     if (texto != valorDigitado())
         setText(texto);
+    // Shown, a text longer than the field reads from its start (setting it left the cursor at its end).
+    if (!vinculo_->editando() && !hasFocus())
+        setCursorPosition(0);
     mostrando_ = false;
 }
 

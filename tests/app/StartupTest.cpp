@@ -3,6 +3,7 @@
 
 #include "Compactacao.h"
 #include "ConfigBD.h"
+#include "FileReplace.h"
 #include "IniFile.h"
 #include "ReferenceArchive.h"
 #include "Servicos.h"
@@ -78,6 +79,12 @@ protected:
     QList<bool> updateChecks;
     ScriptedMessages messages;
 };
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 void answerLocation(const QString &folder)
 {
@@ -299,6 +306,91 @@ TEST_F(StartupTest, ADatabaseRestoredFromAWindowsArchiveIsFoundWhateverItsLetter
     dados->Conexao.close();
     EXPECT_TRUE(data::ReparaBanco(defaultFolder(), QString::fromLatin1(testing_support::kPassword)));
     EXPECT_EQ(QDir(defaultFolder()).entryList(QDir::Files), QStringList{QStringLiteral("dados.mdb")});
+}
+
+// Installed for the whole system: the configuration file and the database live in the user's
+// folders, and a user's first start makes the database from the supplied template.
+class SystemInstallationStartup : public StartupTest {
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        ambiente.arquivoConf = home.filePath(QStringLiteral("config/zeltra/zeltra.conf"));
+        ambiente.pastaPadrao = home.filePath(QStringLiteral("dados/zeltra/Dados"));
+        ambiente.modelo = testing_support::copySuppliedDatabase(templateFolder.path());
+    }
+    QString userConf() { return ambiente.arquivoConf; }
+    QString userDatabase() { return ambiente.pastaPadrao + QStringLiteral("/Dados.mdb"); }
+    QString confBanco() { return IniFile(userConf()).readString(QStringLiteral("Dados"), QStringLiteral("Banco")); }
+    QStringList userFolderFiles() { return QDir(ambiente.pastaPadrao).entryList(QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir home;
+    QTemporaryDir templateFolder;
+};
+
+TEST_F(SystemInstallationStartup, TheFirstStartCopiesTheTemplateWithoutAQuestion)
+{
+    const QByteArray pristine = readAll(ambiente.modelo);
+    auto dados = start();
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_FALSE(dados->terminarPrograma());
+    EXPECT_TRUE(dados->Conexao.isOpen());
+    EXPECT_EQ(dados->CaminhoBanco, ambiente.pastaPadrao);
+    EXPECT_EQ(confBanco(), ambiente.pastaPadrao);
+    EXPECT_EQ(dados->ArquivoConf(), userConf());
+    EXPECT_FALSE(QFile::exists(confPath()));   // nothing beside the executable
+    EXPECT_EQ(userFolderFiles(), QStringList{QStringLiteral("Dados.mdb")});
+    // The business's data is the user's alone; the template stays as it was.
+    EXPECT_EQ(ownershipOf(userDatabase())->mode, 0600u);
+    EXPECT_EQ(ownershipOf(ambiente.pastaPadrao)->mode, 0700u);
+    EXPECT_EQ(readAll(ambiente.modelo), pristine);
+}
+
+// A database already in the user's folder, or a folder named by the configuration file, is
+// used as it is: the template never replaces it.
+TEST_F(SystemInstallationStartup, AnExistingOrConfiguredDatabaseIsNeverReplaced)
+{
+    QTemporaryDir other;
+    testing_support::copySuppliedDatabase(other.path());
+    struct Case { const char *what; QString folder; bool configured; };
+    const Case cases[] = {{"in the user's folder", ambiente.pastaPadrao, false}, {"named by zeltra.conf", other.path(), true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(home.path()).removeRecursively();
+        QDir().mkpath(c.folder);
+        if (!QFile::exists(c.folder + QStringLiteral("/Dados.mdb")))
+            testing_support::copySuppliedDatabase(c.folder);
+        {
+            db::Connection marked;
+            testing_support::openDatabase(marked, c.folder + QStringLiteral("/Dados.mdb"));
+            marked.execute(QStringLiteral("UPDATE Versao SET DataSite = '2031-01-02'"));
+        }
+        if (c.configured) {
+            QDir().mkpath(QFileInfo(userConf()).absolutePath());
+            IniFile(userConf()).writeString(QStringLiteral("Dados"), QStringLiteral("Banco"), c.folder);
+        }
+        auto dados = start();
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
+        EXPECT_EQ(dados->CaminhoBanco, c.folder);
+        EXPECT_TRUE(dados->Conexao.scalar(QStringLiteral("SELECT DataSite FROM Versao")).toString().startsWith(QStringLiteral("2031-01-02")));
+        EXPECT_EQ(QFileInfo::exists(ambiente.pastaPadrao), !c.configured);
+    }
+}
+
+// Without a template to copy (a damaged installation), start-up says why and asks for the folder.
+TEST_F(SystemInstallationStartup, AMissingTemplateIsExplainedThenTheFolderIsAsked)
+{
+    ambiente.modelo = templateFolder.filePath(QStringLiteral("sumiu.mdb"));
+    answerLocation(QString());   // Cancel
+    auto dados = start();
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_EQ(messages.shown[0].caption, QStringLiteral("Erro"));
+    EXPECT_TRUE(messages.shown[0].text.startsWith(
+        QStringLiteral("Não foi possível criar o banco de dados em \"%1\": ").arg(QDir::toNativeSeparators(ambiente.pastaPadrao))))
+        << messages.shown[0].text.toStdString();
+    EXPECT_EQ(messages.shown[1].text, QStringLiteral("Informe o caminho onde encontra-se o banco de dados!"));
+    EXPECT_TRUE(dados->terminarPrograma());
+    EXPECT_TRUE(userFolderFiles().isEmpty());   // neither a database nor a piece of one
 }
 
 TEST(Splash, ClosesItselfAfterASecond)

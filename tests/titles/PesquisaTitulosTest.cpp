@@ -43,8 +43,12 @@ protected:
         for (q.first(); !q.eof(); q.next())
             lista << QStringLiteral("%1/%2").arg(q.field(QStringLiteral("Empresa_ID")).asInteger())
                          .arg(q.field(QStringLiteral("Duplicata_ID")).asInteger());
+        nomes.clear();
+        for (q.first(); !q.eof(); q.next())
+            nomes << q.field(QStringLiteral("NomeCliente")).asString() + QLatin1Char('/') + q.field(QStringLiteral("NomeAvalista")).asString();
         return lista.join(QLatin1Char(' '));
     }
+    QStringList nomes;   // drawee/guarantor of each title found, in order
 };
 
 CriteriosPesquisaTitulos criterios(const char *fatura, std::optional<qint64> cliente, std::optional<qint64> avalista,
@@ -96,19 +100,28 @@ TEST_F(PesquisaTitulosBanco, CriteriaAndOrders)
     }
 }
 
+TEST_F(PesquisaTitulosBanco, EachTitleComesWithItsDraweeAndGuarantor)
+{
+    EXPECT_EQ(encontrados(criterios("1", std::nullopt, std::nullopt, "", OrdemPesquisaTitulos::Fatura)), QStringLiteral("1/1 2/1"));
+    EXPECT_EQ(nomes, (QStringList{"Ana/Bruno", "Bruno/"}));
+}
+
 TEST(PesquisaTitulos, TypedTextNeverEntersTheStatement)
 {
     const CriteriosPesquisaTitulos c{QStringLiteral("42"), 7, 9, QStringLiteral("x'); DROP TABLE Duplicatas; --"),
                                      OrdemPesquisaTitulos::Observacao};
     const ConsultaPesquisaTitulos consulta = MontaPesquisaTitulos(c);
     const QString sql = consulta.sql.join(QLatin1Char('\n'));
-    EXPECT_EQ(sql, QStringLiteral("SELECT * FROM Duplicatas\n"
-                                  "WHERE Duplicata_ID IS NOT NULL\n"
-                                  "AND Duplicata_ID = :fatura\n"
-                                  "AND Cliente_ID = :cliente\n"
-                                  "AND Avalista_ID = :avalista\n"
-                                  "AND semacento(Observacao) LIKE :observacoes ESCAPE '\\'\n"
-                                  "ORDER BY Observacao COLLATE PTBR, Duplicata_ID, Empresa_ID"));
+    EXPECT_EQ(sql, QStringLiteral("SELECT D.*, C.RazaoSocial AS NomeCliente, A.RazaoSocial AS NomeAvalista\n"
+                                  "FROM Duplicatas D\n"
+                                  "LEFT JOIN Clientes C ON C.Cliente_ID = D.Cliente_ID\n"
+                                  "LEFT JOIN Clientes A ON A.Cliente_ID = D.Avalista_ID\n"
+                                  "WHERE D.Duplicata_ID IS NOT NULL\n"
+                                  "AND D.Duplicata_ID = :fatura\n"
+                                  "AND D.Cliente_ID = :cliente\n"
+                                  "AND D.Avalista_ID = :avalista\n"
+                                  "AND semacento(D.Observacao) LIKE :observacoes ESCAPE '\\'\n"
+                                  "ORDER BY D.Observacao COLLATE PTBR, D.Duplicata_ID, D.Empresa_ID"));
     EXPECT_EQ(consulta.params.value(QStringLiteral("fatura")).toLongLong(), 42);
     EXPECT_EQ(consulta.params.value(QStringLiteral("observacoes")).toString(),
               QStringLiteral("%x'); drop table duplicatas; --%"));

@@ -6,6 +6,7 @@
 //   zeltra-bkp restore [--mode all|no-overwrite|newer|existing|existing-newer] [--full-path]
 //                      ARCHIVE TARGET_FOLDER
 //   zeltra-bkp list ARCHIVE
+//   zeltra-bkp scheduled [--conf FILE] [--folder FOLDER] [--keep N] [--lock-wait SECONDS]
 //
 // Nothing is asked: further volumes are written beside the first one, and a restore looks
 // for them there (a missing one is a failure). A backup stores a database that another
@@ -14,16 +15,25 @@
 // through a link, and never over a file that a running program has open. Exit status 0 on
 // success, 1 on failure (with the component's message on standard error), 2 on a wrong
 // command line.
+//
+// "scheduled" is what a timer runs: it backs up the user's database into a new dated archive
+// and keeps the last N of them (see Agendado.h), saying in one line what it did.
+#include "Agendado.h"
 #include "ArchiveFormat.h"
 #include "ArchiveListing.h"
 #include "FileNames.h"
+#include "FileReplace.h"
+#include "TravaArquivo.h"
 #include "backup.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMap>
 #include <QSet>
+#include <QThread>
 
 #include <cstdio>
 #include <optional>
@@ -43,7 +53,8 @@ const char *const kUsageText =
     "                    [--file-list] ARQUIVO ARQUIVO_OU_MASCARA...\n"
     "  zeltra-bkp restore [--mode all|no-overwrite|newer|existing|existing-newer] [--full-path]\n"
     "                     ARQUIVO PASTA_DESTINO\n"
-    "  zeltra-bkp list ARQUIVO\n";
+    "  zeltra-bkp list ARQUIVO\n"
+    "  zeltra-bkp scheduled [--conf ARQUIVO] [--folder PASTA] [--keep N] [--lock-wait SEGUNDOS]\n";
 
 void print(FILE *stream, const QString &text)
 {
@@ -222,6 +233,87 @@ int runList(const QStringList &words)
     return kSuccess;
 }
 
+// Holds the database as a program that uses it does, so that neither a compaction nor a
+// restore replaces it while it is read; waits for one that is running.
+bool travaParaLeitura(zeltra::TravaArquivo &trava, const QString &banco, std::chrono::milliseconds espera)
+{
+    QElapsedTimer esperou;
+    esperou.start();
+    while (!trava.trava(banco, zeltra::TravaArquivo::Modo::Compartilhada)) {
+        if (esperou.elapsed() >= espera.count())
+            return false;
+        QThread::msleep(200);
+    }
+    return true;
+}
+
+// The old scheduled archives beyond the count kept; the number removed.
+int apagaExcedentes(const QString &pasta, int manter)
+{
+    int apagados = 0;
+    for (const QString &nome : agendado::excedentes(QDir(pasta), manter)) {
+        if (QFile::remove(QDir(pasta).filePath(nome)))
+            ++apagados;
+    }
+    return apagados;
+}
+
+// The database into a new archive of the plan's folder, held against a compaction or a restore
+// meanwhile; the compression rate, or nullopt with the reason.
+std::optional<int> storeDatabase(const agendado::Plano &plano, const QString &archive, std::chrono::milliseconds wait,
+                                 QString *error)
+{
+    zeltra::TravaArquivo trava;
+    if (!travaParaLeitura(trava, plano.banco, wait)) {
+        *error = QStringLiteral("o banco de dados %1 está sendo compactado ou restaurado").arg(plano.banco);
+        return std::nullopt;
+    }
+    TBackupFile component;
+    component.CompressionLevel = clMax;
+    component.setLockWait(wait);
+    component.OnError = [error](TBackupFile &, int, const QString &message) { *error = message; };
+    if (!component.Backup({plano.banco}, archive))
+        return std::nullopt;
+    return component.CompressionRate();
+}
+
+int runScheduled(const QStringList &words)
+{
+    QString error;
+    const auto line = parseCommandLine(words, {QStringLiteral("conf"), QStringLiteral("folder"), QStringLiteral("keep"),
+                                               QStringLiteral("lock-wait")},
+                                       {}, &error);
+    if (!line)
+        return usage(error);
+    if (!line->positional.isEmpty())
+        return usage(QStringLiteral("argumento inesperado: %1").arg(line->positional.first()));
+    bool waitOk = false;
+    const int waitSeconds = line->values.value(QStringLiteral("lock-wait"), QStringLiteral("60")).toInt(&waitOk);
+    if (!waitOk || waitSeconds < 0)
+        return usage(QStringLiteral("tempo de espera inválido"));
+
+    const auto plano = agendado::planeja({line->values.value(QStringLiteral("conf")), line->values.value(QStringLiteral("folder")),
+                                          line->values.value(QStringLiteral("keep"))},
+                                         &error);
+    if (!plano)
+        return failure(QStringLiteral("Backup não feito: %1").arg(error));
+    if (!zeltra::makeOwnFolder(plano->pasta))
+        return failure(QStringLiteral("Backup não feito: não foi possível criar a pasta %1").arg(plano->pasta));
+    const QString archive = QDir(plano->pasta).filePath(agendado::nomeDoArquivo(QDateTime::currentDateTime()));
+    const std::optional<int> compression = storeDatabase(*plano, archive, std::chrono::seconds(waitSeconds), &error);
+    if (!compression)
+        return failure(QStringLiteral("Backup não feito: %1").arg(error));
+
+    const int removed = apagaExcedentes(plano->pasta, plano->manter);
+    print(stdout, QStringLiteral("Backup de %1 gravado em %2 (compressão de %3%); %4 backup(s) antigo(s) apagado(s), "
+                                 "mantidos os %5 mais recentes")
+                      .arg(plano->banco, archive)
+                      .arg(*compression)
+                      .arg(removed)
+                      .arg(plano->manter));
+    return kSuccess;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -239,6 +331,8 @@ int main(int argc, char **argv)
             return runRestore(words);
         if (command == QLatin1String("list"))
             return runList(words);
+        if (command == QLatin1String("scheduled"))
+            return runScheduled(words);
     } catch (const BackupError &e) {
         return failure(e.message());
     }
