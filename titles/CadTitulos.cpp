@@ -791,7 +791,8 @@ void TfrmCadTitulos::btExcluiFaturaClick()
 bool TfrmCadTitulos::eventFilter(QObject *watched, QEvent *event)
 {
     auto *u = ui_.get();
-    if (event->type() == QEvent::FocusOut && saidaDoUsuario(static_cast<QFocusEvent *>(event))) {
+    if (event->type() == QEvent::FocusOut
+        && saidaDoUsuario(qobject_cast<QWidget *>(watched), static_cast<QFocusEvent *>(event))) {
         if (watched == u->lcbEmpresa)
             ui::guarded([this] { propoeNumero(); });
         else if (watched == u->lcbCliente)
