@@ -11,6 +11,7 @@
 #include "ui_PesqCli.h"
 #include "ui_Principal.h"
 
+#include <QDialog>
 #include <QMenu>
 #include <QTest>
 
@@ -127,5 +128,32 @@ TEST_F(AparenciasTest, EveryCaptionAndValueReadsWholeInEveryLook)
         EXPECT_EQ(confereEmpresa(aparencia), QStringList()) << nome;
         EXPECT_EQ(conferePesquisa(aparencia), QStringList()) << nome;
         EXPECT_EQ(textosCortados(principal->ui()->ToolBar1), QStringList()) << nome;
+    }
+}
+
+// Every window of the menu reads whole in the program's own look: the child windows as they
+// open in the work area, the dialogs as they show.
+TEST_F(AparenciasTest, EveryWindowOfTheMenuReadsWholeInTheDefaultLook)
+{
+    auto *u = principal->ui();
+    for (QAction *comando : {u->LancamentodeTitulos1, u->Titulosemitidos1}) {
+        comando->trigger();
+        const QList<QWidget *> abertas = principal->telasFilhas();
+        ASSERT_EQ(abertas.size(), 1) << comando->text().toStdString();
+        guardaFoto(principal.get(), arquivo(estilos::emUso(), qPrintable(abertas.first()->objectName())));
+        EXPECT_EQ(textosCortados(abertas.first()), QStringList()) << comando->text().toStdString();
+        abertas.first()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    for (QAction *comando : {u->Configuracoes1, u->ParametrosdoSistema1, u->BackupeRestauracao1, u->Sobre1}) {
+        QStringList faltas{QStringLiteral("did not show")};
+        testing_support::whenShown([](QWidget *w) { return qobject_cast<QDialog *>(w) != nullptr; },
+                                   [&](QWidget *w) {
+                                       guardaFoto(w, arquivo(estilos::emUso(), qPrintable(w->objectName())));
+                                       faltas = textosCortados(w);
+                                       static_cast<QDialog *>(w)->reject();
+                                   });
+        comando->trigger();
+        EXPECT_EQ(faltas, QStringList()) << comando->text().toStdString();
     }
 }

@@ -77,6 +77,19 @@ int espacoDoBotao(const QPushButton *b)
     return conteudo.width() - figura;
 }
 
+// The room a check box or a radio button leaves for its caption beside its mark.
+int espacoDaMarca(const QAbstractButton *b)
+{
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.rect = b->rect();
+    opt.text = b->text();
+    const bool radio = qobject_cast<const QRadioButton *>(b) != nullptr;
+    const QRect conteudo =
+        b->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &opt, b);
+    return conteudo.width();
+}
+
 // The room a tool button's frame leaves for its caption: beside its picture, or the whole width
 // under it.
 int espacoDaFerramenta(const QToolButton *b)
@@ -107,6 +120,15 @@ QRect textoDoRotulo(const QLabel *l, const QString &texto)
     const QRect linha = l->style()->itemTextRect(fm, area, static_cast<int>(l->alignment()), l->isEnabled(), texto);
     const QRect letras = fm.tightBoundingRect(texto).translated(0, linha.top() + fm.ascent());
     return QRect(linha.left(), letras.top(), linha.width(), letras.height()).translated(l->pos());
+}
+
+// What a neighbour covers: a frameless label only its letters, any other control its whole box.
+QRect ocupado(const QWidget *vizinho)
+{
+    const auto *l = qobject_cast<const QLabel *>(vizinho);
+    if (!l || l->frameShape() != QFrame::NoFrame || l->text().isEmpty() || l->wordWrap() || Qt::mightBeRichText(l->text()))
+        return vizinho->geometry();
+    return textoDoRotulo(l, semAcesso(l->text()));
 }
 
 // A control's text, what it needs and what it has; needs 0 when the control is not checked.
@@ -149,7 +171,8 @@ Medida mede(const QWidget *w)
         const auto *b = static_cast<const QAbstractButton *>(w);
         if (b->text().isEmpty())
             return {};
-        return {semAcesso(b->text()), b->sizeHint().width(), b->width()};
+        const QString texto = semAcesso(b->text());
+        return {texto, larguraDoTexto(b, texto), espacoDaMarca(b)};
     }
     return {};
 }
@@ -182,8 +205,12 @@ QStringList textosCortados(QWidget *janela)
         for (QWidget *vizinho : pai->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
             if (vizinho == w || !vizinho->isVisibleTo(pai) || vizinho->isWindow())
                 continue;
-            if (texto.intersects(vizinho->geometry()))
-                faltas << QStringLiteral("%1: runs into %2").arg(nome(w, m.texto), vizinho->objectName());
+            const QRect outro = ocupado(vizinho);
+            if (texto.intersects(outro))
+                faltas << QStringLiteral("%1: runs into %2 (text %3,%4 %5x%6; %2 %7,%8 %9x%10)")
+                              .arg(nome(w, m.texto), vizinho->objectName())
+                              .arg(texto.x()).arg(texto.y()).arg(texto.width()).arg(texto.height())
+                              .arg(outro.x()).arg(outro.y()).arg(outro.width()).arg(outro.height());
         }
     }
     return faltas;
