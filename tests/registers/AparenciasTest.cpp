@@ -23,6 +23,12 @@ namespace {
 
 class AparenciasTest : public Programa {
 protected:
+    void SetUp() override
+    {
+        Programa::SetUp();
+        principal->resize(1024, 720);   // room for the largest register, for the pictures
+    }
+
     void TearDown() override
     {
         estilos::aplica(0);
@@ -95,6 +101,19 @@ protected:
         return faltas;
     }
 
+    QStringList confereTitulos(const QString &aparencia)
+    {
+        principal->ui()->LancamentodeTitulos1->trigger();
+        QWidget *f = principal->telasFilhas().value(0);
+        if (!f)
+            return {QStringLiteral("the title register did not open")};
+        guardaFoto(principal.get(), arquivo(aparencia, "titulos"));
+        QStringList faltas = textosCortados(f);
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return faltas;
+    }
+
     QStringList conferePesquisa(const QString &aparencia)
     {
         exec(QStringLiteral("INSERT INTO Clientes (Cliente_ID, Fantasia, RazaoSocial, Municipio_ID, Fone1, CEP) "
@@ -127,24 +146,22 @@ TEST_F(AparenciasTest, EveryCaptionAndValueReadsWholeInEveryLook)
         EXPECT_EQ(confereClientes(aparencia), QStringList()) << nome;
         EXPECT_EQ(confereEmpresa(aparencia), QStringList()) << nome;
         EXPECT_EQ(conferePesquisa(aparencia), QStringList()) << nome;
+        EXPECT_EQ(confereTitulos(aparencia), QStringList()) << nome;
         EXPECT_EQ(textosCortados(principal->ui()->ToolBar1), QStringList()) << nome;
     }
 }
 
-// Every window of the menu reads whole in the program's own look: the child windows as they
-// open in the work area, the dialogs as they show.
-TEST_F(AparenciasTest, EveryWindowOfTheMenuReadsWholeInTheDefaultLook)
+// The other windows of the menu read whole in the program's own look: the titles report as it
+// opens in the work area, the dialogs as they show.
+TEST_F(AparenciasTest, TheOtherWindowsOfTheMenuReadWholeInTheDefaultLook)
 {
     auto *u = principal->ui();
-    for (QAction *comando : {u->LancamentodeTitulos1, u->Titulosemitidos1}) {
-        comando->trigger();
-        const QList<QWidget *> abertas = principal->telasFilhas();
-        ASSERT_EQ(abertas.size(), 1) << comando->text().toStdString();
-        guardaFoto(principal.get(), arquivo(estilos::emUso(), qPrintable(abertas.first()->objectName())));
-        EXPECT_EQ(textosCortados(abertas.first()), QStringList()) << comando->text().toStdString();
-        abertas.first()->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    u->Titulosemitidos1->trigger();
+    QWidget *relatorio = principal->telasFilhas().value(0);
+    ASSERT_TRUE(relatorio);
+    guardaFoto(principal.get(), arquivo(estilos::emUso(), "relatorio-titulos"));
+    EXPECT_EQ(textosCortados(relatorio), QStringList());
+    relatorio->close();
     for (QAction *comando : {u->Configuracoes1, u->ParametrosdoSistema1, u->BackupeRestauracao1, u->Sobre1}) {
         QStringList faltas{QStringLiteral("did not show")};
         testing_support::whenShown([](QWidget *w) { return qobject_cast<QDialog *>(w) != nullptr; },
