@@ -25,7 +25,6 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QListView>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QRegularExpressionValidator>
@@ -88,15 +87,6 @@ void pintaLegenda(QLabel *legenda, const QColor &fundo)
 }
 
 } // namespace
-
-// A list of a hundred thousand clients: its width is the form's, and its rows are all of one
-// height, so that neither is worked out row by row.
-void listaLonga(QComboBox *lista)
-{
-    lista->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    if (auto *linhas = qobject_cast<QListView *>(lista->view()))
-        linhas->setUniformItemSizes(true);
-}
 
 namespace {
 
@@ -221,10 +211,8 @@ void TfrmCadTitulos::ligaCabecalho()
                           QStringLiteral("Cliente_ID"), QStringLiteral("RazaoSocial"));
     u->lcbPracaPgto->liga(&qrDuplicatas, QStringLiteral("PracaPgto_ID"), &Dados->qrPesqCidades,
                           QStringLiteral("Municipio_ID"), QStringLiteral("Nome"));
-    for (ui::DbLookupCombo *lista : {u->lcbEmpresa, u->lcbCliente, u->lcbAvalista, u->lcbAvalista2, u->lcbPracaPgto}) {
+    for (ui::DbLookupCombo *lista : {u->lcbEmpresa, u->lcbCliente, u->lcbAvalista, u->lcbAvalista2, u->lcbPracaPgto})
         lista->setAbreAoEntrar(true);
-        listaLonga(lista);
-    }
     u->txtFatura->liga(&qrDuplicatas, kDuplicata);
     u->dtEmissao->liga(&qrDuplicatas, QStringLiteral("DataEmissao"));
     u->txtDescontode->liga(&qrDuplicatas, QStringLiteral("Descontode"));

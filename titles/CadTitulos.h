@@ -34,9 +34,6 @@ struct CoresDaCelula {
 };
 CoresDaCelula coresDaParcela(SituacaoParcela situacao, bool selecionada, bool colunaValor);
 
-// A lookup list over many rows (the clients) that opens without measuring each of them.
-void listaLonga(QComboBox *lista);
-
 // "Cadastro de Títulos": the titles of every company, one at a time, with their installments
 // (the plan generator and the entry row) and the invoices that back them.
 class TfrmCadTitulos : public TelaFilha {

@@ -8,6 +8,7 @@
 #include "Teclas.h"
 #include "dmDados.h"
 #include "db/QueryModel.h"
+#include "ui/DbControls.h"
 #include "ui/Messages.h"
 
 #include <QKeyEvent>
@@ -39,7 +40,7 @@ TFrmPesqTitulos::TFrmPesqTitulos(QWidget *parent)
         lista->setModel(clientes);
         lista->setCurrentIndex(-1);
         lista->setMaxVisibleItems(16);
-        listaLonga(lista);
+        ui::listaLonga(lista);
         lista->installEventFilter(this);
         connect(lista, &QComboBox::activated, this,
                 [this] { ui::guarded([this] { pesquisa(OrdemPesquisaTitulos::Cliente); }); });

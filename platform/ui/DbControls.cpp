@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QListView>
 #include <QPixmap>
 #include <QTimer>
 
@@ -189,6 +190,13 @@ void DbMemo::mostra()
 
 // ---- DbLookupCombo --------------------------------------------------------------------------
 
+void listaLonga(QComboBox *lista)
+{
+    lista->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (auto *linhas = qobject_cast<QListView *>(lista->view()))
+        linhas->setUniformItemSizes(true);
+}
+
 DbLookupCombo::DbLookupCombo(QWidget *parent) : QComboBox(parent), vinculo_(new VinculoCampo(this, [this] { mostra(); }))
 {
     setProperty("papel", QStringLiteral("campo"));
@@ -196,6 +204,7 @@ DbLookupCombo::DbLookupCombo(QWidget *parent) : QComboBox(parent), vinculo_(new 
     // otherwise lay the whole list over the window with the chosen row on the control.
     setStyleSheet(QStringLiteral("combobox-popup: 0;"));
     setMaxVisibleItems(16);
+    listaLonga(this);
     view()->installEventFilter(this);
     connect(this, &QComboBox::activated, this, &DbLookupCombo::escolhe);
 }

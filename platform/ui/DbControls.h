@@ -78,6 +78,10 @@ private:
     bool mostrando_ = false;
 };
 
+// A list over a query of any size (a hundred thousand clients): its width is the form's and its
+// rows are all of one height, so that neither is worked out row by row.
+void listaLonga(QComboBox *lista);
+
 // A list of another query's rows, showing one column and writing the row's key to the field.
 // Dropped down, it shows about sixteen rows under the control; typing reaches every row of the
 // list (see db::QueryModel); Enter takes the row the user moved to, and closes the list without
