@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QTest>
 
+#include <functional>
+
 using namespace zeltra;
 using testing_support::guardaFoto;
 using testing_support::textosCortados;
@@ -60,26 +62,35 @@ protected:
         return QString(aparencia).replace(QLatin1Char(' '), QLatin1Char('-')) + QLatin1Char('-') + QLatin1String(janela);
     }
 
-    // A new client with the widest values of the fields whose values have a fixed form.
+    // A new record with the widest values of the fields whose values have a fixed form, as the
+    // register shows it; dropped afterwards.
+    QStringList confereNovo(QWidget *f, BarraCadastro *barra, db::Query &query, const QString &foto,
+                            const std::function<void()> &preenche)
+    {
+        QTest::mouseClick(barra->btNovo, Qt::LeftButton);
+        preenche();
+        query.field(QStringLiteral("Municipio_ID")).setValue(5583);
+        QCoreApplication::processEvents();
+        guardaFoto(principal.get(), foto);
+        QStringList faltas = textosCortados(f);
+        QTest::mouseClick(barra->btCancela, Qt::LeftButton);
+        fecha(barra);
+        return faltas;
+    }
+
     QStringList confereClientes(const QString &aparencia)
     {
         principal->ui()->Clientes1->trigger();
         TfrmClientes *f = frmClientes.data();
         auto *u = f->ui();
-        QTest::mouseClick(u->ToolBar1->btNovo, Qt::LeftButton);
-        digita(u->RzDBEdit12, QStringLiteral("Maria Souza"));
-        digita(u->RzDBEdit7, QStringLiteral("12345678"));
-        for (ui::DbEdit *fone : {u->RzDBEdit8, u->RzDBEdit9, u->RzDBEdit10})
-            digita(fone, QStringLiteral("1134567890"));
-        digita(u->RzDBEdit14, QStringLiteral("11934567890"));
-        digita(u->RzDBEdit3, QStringLiteral("11.222.333/0001-81"));
-        f->qrClientes.field(QStringLiteral("Municipio_ID")).setValue(5583);
-        QCoreApplication::processEvents();
-        guardaFoto(principal.get(), arquivo(aparencia, "clientes"));
-        QStringList faltas = textosCortados(f);
-        QTest::mouseClick(u->ToolBar1->btCancela, Qt::LeftButton);
-        fecha(u->ToolBar1);
-        return faltas;
+        return confereNovo(f, u->ToolBar1, f->qrClientes, arquivo(aparencia, "clientes"), [u] {
+            digita(u->RzDBEdit12, QStringLiteral("Maria Souza"));
+            digita(u->RzDBEdit7, QStringLiteral("12345678"));
+            for (ui::DbEdit *fone : {u->RzDBEdit8, u->RzDBEdit9, u->RzDBEdit10})
+                digita(fone, QStringLiteral("1134567890"));
+            digita(u->RzDBEdit14, QStringLiteral("11934567890"));
+            digita(u->RzDBEdit3, QStringLiteral("11.222.333/0001-81"));
+        });
     }
 
     QStringList confereEmpresa(const QString &aparencia)
@@ -87,18 +98,12 @@ protected:
         principal->ui()->Empresa1->trigger();
         TfrmEmpresa *f = frmEmpresa.data();
         auto *u = f->ui();
-        QTest::mouseClick(u->ToolBar1->btNovo, Qt::LeftButton);
-        digita(u->RzDBEdit2, QStringLiteral("Loja"));
-        digita(u->RzDBEdit3, QStringLiteral("11.222.333/0001-81"));
-        digita(u->RzDBEdit7, QStringLiteral("1234"));
-        digita(u->RzDBEdit10, QStringLiteral("12345678"));
-        f->qrEmpresa.field(QStringLiteral("Municipio_ID")).setValue(5583);
-        QCoreApplication::processEvents();
-        guardaFoto(principal.get(), arquivo(aparencia, "empresa"));
-        QStringList faltas = textosCortados(f);
-        QTest::mouseClick(u->ToolBar1->btCancela, Qt::LeftButton);
-        fecha(u->ToolBar1);
-        return faltas;
+        return confereNovo(f, u->ToolBar1, f->qrEmpresa, arquivo(aparencia, "empresa"), [u] {
+            digita(u->RzDBEdit2, QStringLiteral("Loja"));
+            digita(u->RzDBEdit3, QStringLiteral("11.222.333/0001-81"));
+            digita(u->RzDBEdit7, QStringLiteral("1234"));
+            digita(u->RzDBEdit10, QStringLiteral("12345678"));
+        });
     }
 
     QStringList confereTitulos(const QString &aparencia)
