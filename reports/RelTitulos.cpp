@@ -14,8 +14,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QKeyEvent>
-#include <QMdiSubWindow>
 #include <QProgressDialog>
 #include <QStandardPaths>
 
@@ -57,6 +55,8 @@ TfrmRelTitulos::TfrmRelTitulos(QWidget *parent) : TelaFilha(parent), ui_(std::ma
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setProperty("topicoAjuda", 40);
+    // Escape closes the report; a dropped-down list or an open calendar takes it first.
+    setFechaComEscape(true);
     move(0, 0);
     auto *u = ui_.get();
     u->btImprime->setIcon(icones::imBotaoAtivado(icones::Imprime));
@@ -188,23 +188,9 @@ void TfrmRelTitulos::btExportaClick()
                                                 .arg(QDir::toNativeSeparators(caminho)));
 }
 
-void TfrmRelTitulos::keyPressEvent(QKeyEvent *event)
-{
-    // Escape closes the window; a dropped-down list or an open calendar takes it first.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        btFecharClick();
-        return;
-    }
-    TelaFilha::keyPressEvent(event);
-}
-
 void TfrmRelTitulos::btFecharClick()
 {
-    // The frame in the work area closes with the window in it, and frees both.
-    if (auto *moldura = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        moldura->close();
-    else
-        close();
+    close();
 }
 
 void TfrmRelTitulos::pesquisaCliente(ui::ListaEscolha *lista)

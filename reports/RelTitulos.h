@@ -36,9 +36,6 @@ public:
     void btFecharClick();
     void rgTipoClick();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     // False, with the message shown and the focus in the date, when a date is not valid.
     bool datasValidas();

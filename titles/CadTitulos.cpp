@@ -25,7 +25,6 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMdiSubWindow>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
@@ -145,7 +144,7 @@ TfrmCadTitulos::TfrmCadTitulos(QWidget *parent)
                       .imprime = [this] { btImprimeClick(); },
                       .grava = [this] { btGravaClick(); },
                       .cancela = [this] { btCancelaClick(); },
-                      .fechar = [this] { fecha(); }});
+                      .fechar = [this] { close(); }});
     barra->liga(&qrDuplicatas, ui_->plCadDuplicata);
 
     // Every move to another title and every save refresh the details; the state rules follow
@@ -802,15 +801,6 @@ bool TfrmCadTitulos::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return TelaFilha::eventFilter(watched, event);
-}
-
-// The frame in the main window's work area closes with the window.
-void TfrmCadTitulos::fecha()
-{
-    if (auto *moldura = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        moldura->close();
-    else
-        close();
 }
 
 void TfrmCadTitulos::closeEvent(QCloseEvent *event)

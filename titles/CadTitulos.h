@@ -62,7 +62,6 @@ public:
     void btImprimeClick();
     void btGravaClick();
     void btCancelaClick();
-    void fecha();
     // The installments.
     void RzBitBtn1Click();
     void btInsereClick();
