@@ -255,12 +255,7 @@ bool TfrmClientes::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmClientes::closeEvent(QCloseEvent *event)
 {
-    if (qrClientes.isEditing()) {
-        ui::inform(QStringLiteral("Atenção"), QStringLiteral("É necessário salvar o cadastro antes de fechar!!"), ui::Icon::Warning);
-        event->ignore();
-        return;
-    }
-    event->accept();
+    fechaSeGravado(qrClientes.isEditing(), event);
 }
 
 } // namespace zeltra

@@ -805,12 +805,7 @@ bool TfrmCadTitulos::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmCadTitulos::closeEvent(QCloseEvent *event)
 {
-    if (qrDuplicatas.isEditing()) {
-        ui::inform(QStringLiteral("Atenção"), QStringLiteral("É necessário salvar o cadastro antes de fechar!!"), ui::Icon::Warning);
-        event->ignore();
-        return;
-    }
-    event->accept();
+    fechaSeGravado(qrDuplicatas.isEditing(), event);
 }
 
 } // namespace zeltra

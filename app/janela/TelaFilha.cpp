@@ -1,5 +1,8 @@
 #include "TelaFilha.h"
 
+#include "ui/Messages.h"
+
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 
@@ -19,6 +22,16 @@ QFont TelaFilha::fonteDeFormulario(QFont base)
 void TelaFilha::usaFonteDeFormulario(QWidget *janela)
 {
     janela->setFont(fonteDeFormulario(janela->font()));
+}
+
+void TelaFilha::fechaSeGravado(bool editando, QCloseEvent *event)
+{
+    if (editando) {
+        ui::inform(QStringLiteral("Atenção"), QStringLiteral("É necessário salvar o cadastro antes de fechar!!"), ui::Icon::Warning);
+        event->ignore();
+        return;
+    }
+    event->accept();
 }
 
 bool TelaFilha::event(QEvent *event)

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QWidget>
 
+class QCloseEvent;
+
 namespace zeltra {
 
 // A window that lives in the main window's work area (a register, the report): one instance
@@ -27,6 +29,9 @@ public:
     void setFechaComEscape(bool fecha) { fechaComEscape_ = fecha; }
 
 protected:
+    // A register does not close while its record is being edited: it says so and stays.
+    static void fechaSeGravado(bool editando, QCloseEvent *event);
+
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 

@@ -197,6 +197,16 @@ void listaLonga(QComboBox *lista)
         linhas->setUniformItemSizes(true);
 }
 
+db::QueryModel *mostraLista(QComboBox *lista, db::Query *query, const QString &exibe)
+{
+    auto *modelo = new db::QueryModel(query, lista);
+    modelo->setColumns({exibe});
+    lista->setModel(modelo);
+    lista->setModelColumn(0);
+    lista->setCurrentIndex(-1);
+    return modelo;
+}
+
 DbLookupCombo::DbLookupCombo(QWidget *parent) : QComboBox(parent), vinculo_(new VinculoCampo(this, [this] { mostra(); }))
 {
     setProperty("papel", QStringLiteral("campo"));
@@ -213,11 +223,7 @@ void DbLookupCombo::ligaLista(db::Query *lista, const QString &chave, const QStr
 {
     lista_ = lista;
     chave_ = chave;
-    modelo_ = new db::QueryModel(lista, this);
-    modelo_->setColumns({exibe});
-    setModel(modelo_);
-    setModelColumn(0);
-    setCurrentIndex(-1);
+    modelo_ = mostraLista(this, lista, exibe);
 }
 
 void DbLookupCombo::liga(db::Query *query, const QString &campo, db::Query *lista, const QString &chave,

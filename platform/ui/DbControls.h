@@ -82,6 +82,9 @@ private:
 // rows are all of one height, so that neither is worked out row by row.
 void listaLonga(QComboBox *lista);
 
+// Shows one column of the query's rows in the list, with no row chosen; returns the model.
+db::QueryModel *mostraLista(QComboBox *lista, db::Query *query, const QString &exibe);
+
 // A list of another query's rows, showing one column and writing the row's key to the field.
 // Dropped down, it shows about sixteen rows under the control; typing reaches every row of the
 // list (see db::QueryModel); Enter takes the row the user moved to, and closes the list without

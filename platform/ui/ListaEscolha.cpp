@@ -2,6 +2,7 @@
 
 #include "db/Query.h"
 #include "db/QueryModel.h"
+#include "ui/DbControls.h"
 
 #include <QKeyEvent>
 
@@ -17,11 +18,7 @@ void ListaEscolha::liga(db::Query *lista, const QString &chave, const QString &e
 {
     lista_ = lista;
     chave_ = chave;
-    modelo_ = new db::QueryModel(lista, this);
-    modelo_->setColumns({exibe});
-    setModel(modelo_);
-    setModelColumn(0);
-    setCurrentIndex(-1);
+    modelo_ = mostraLista(this, lista, exibe);
 }
 
 std::optional<qint64> ListaEscolha::escolha() const
