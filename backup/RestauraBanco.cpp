@@ -85,7 +85,7 @@ Restauracao restauraBanco(TBackupFile &componente, const QString &arquivo, const
     try {
         etapa(sonda, EtapaRestauracao::Restauracao);
         if (!componente.Restaurar(arquivo, temporaria.path()))
-            return {ResultadoRestauracao::Recusado, {}};
+            return {componente.WriteFailed() ? ResultadoRestauracao::SemPasta : ResultadoRestauracao::Recusado, {}};
 
         etapa(sonda, EtapaRestauracao::Verificacao);
         const QString restaurado = data::arquivoBanco(temporaria.path());

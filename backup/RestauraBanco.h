@@ -21,7 +21,8 @@ using PreparaBanco = std::function<bool(const QString &arquivo)>;
 enum class ResultadoRestauracao {
     Restaurado,       // the database was replaced by the restored one
     EmUso,            // another program has the database open: nothing was done
-    SemPasta,         // no temporary folder could be made beside the database
+    SemPasta,         // the database's folder could not take the restored files (no temporary
+                      // folder, a full disk): nothing changed
     Recusado,         // the archive could not be restored, the user gave up, or it holds no sound
                       // database for this installation: nothing changed
 };

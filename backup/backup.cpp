@@ -183,6 +183,13 @@ void TBackupFile::fail(int code)
     Continue = false;
 }
 
+// A restored file that cannot be written fails with the code of an unreadable one.
+void TBackupFile::failWriting()
+{
+    fWriteFailed = true;
+    fail(errRead);
+}
+
 // ---------------------------------------------------------------------------------------
 // Backup
 
@@ -438,6 +445,7 @@ bool TBackupFile::Restaurar(const QString &Source, const QString &TargetPath)
         return false;
     fTarget = TargetPath;
     fLastErr = 0;
+    fWriteFailed = false;
     fFilesProcessed = 0;
     Continue = true;
     if (!QFileInfo::exists(Source))
@@ -544,7 +552,7 @@ void TBackupFile::restoreFile(const QByteArray &name)
     switch (file->open(folder, parts)) {
     case TargetFile::Opening::Opened: break;
     case TargetFile::Opening::NoFolder: skipFileData(); return;   // skipped without error
-    case TargetFile::Opening::Unwritable: fail(errRead); return;
+    case TargetFile::Opening::Unwritable: failWriting(); return;
     case TargetFile::Opening::Link: fail(errLink); return;
     case TargetFile::Opening::InUse: fail(errInUse); return;
     }
@@ -614,7 +622,7 @@ void TBackupFile::finishPendingFile()
     if (file->commit())
         ++fFilesProcessed;
     else
-        fail(errRead);
+        failWriting();
 }
 
 // Reads one chunk sequence into the file being restored. Anything wrong with it (no
@@ -640,7 +648,7 @@ void TBackupFile::readChunks(TargetFile &output)
             break;
         }
         if (!output.write(chunk.compressed ? chunk.output.data() : chunk.input.data(), chunk.result)) {
-            fail(errRead);
+            failWriting();
             break;
         }
         fProgressSize += chunk.result;

@@ -117,6 +117,9 @@ public:
     // target open); OnFileRestored is raised once for it then. Without OnNeedDisk, further
     // volumes are looked for beside the first and a missing one ends the restore.
     bool Restaurar(const QString &Source, const QString &TargetPath);
+    // After a restore that failed: true when a restored file could not be created or
+    // written (a full disk, say), a fault of the target rather than of the archive.
+    bool WriteFailed() const { return fWriteFailed; }
     QList<ListedFile> ExpandFileList(const QStringList &Filelist, const QString &Target) const;
 
     // Percentage saved by the last backup; 0 when it cannot be computed.
@@ -149,6 +152,7 @@ private:
     };
 
     void fail(int code);
+    void failWriting();
     bool askForDisk(int volume, bool volumeThere);
     void progress(const QString &name, TPercentage percent);
     TPercentage percent() const;
@@ -193,6 +197,7 @@ private:
     bool IsBusy = false;
     bool Continue = true;
     int fLastErr = 0;
+    bool fWriteFailed = false;
 
     // While an operation runs.
     QString fTarget;                          // the archive (backup) or the target folder (restore)

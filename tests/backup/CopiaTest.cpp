@@ -1,4 +1,5 @@
 #include "BackupTestSupport.h"
+#include "DiscoCheio.h"
 #include "OlderFiles.h"
 #include "Programa.h"
 #include "XdgEmailFalso.h"
@@ -37,6 +38,7 @@ const QString kPerguntaRestaura = QStringLiteral("Este processo repassa os arqui
                                                  "    podendo ocorrer perca de Dados\n              Deseja continuar?");
 const QString kSucessoRestaura = QStringLiteral("Restauração efetuada com Sucesso!");
 const QString kRecusa = QStringLiteral("O backup não contém um banco de dados válido para esta instalação. Nenhum dado foi alterado.");
+const QString kSemEspaco = QStringLiteral("Não foi possível gravar na pasta dos dados. Nenhum dado foi alterado.");
 const QString kEmUso = QStringLiteral("O banco de dados está em uso por outro programa. Feche-o e tente novamente.");
 const QString kFaltaArquivo = QStringLiteral("Arquivo não encontrado! Insira o disco correto e clique em OK para continuar!");
 
@@ -322,6 +324,35 @@ TEST_F(CopiaTest, CancelAtTheVolumePromptOfARestoreChangesNothing)
     EXPECT_EQ(messages.texts(), (QStringList{kPerguntaRestaura, disco(2)}));
     EXPECT_EQ(readFile(banco), antes);
     EXPECT_TRUE(sobras().isEmpty());
+}
+
+// The disk filling up while the archive's database is restored: the failure is told as it
+// is, and the database, its folder and the program are as they were.
+TEST_F(CopiaTest, AFullDiskDuringTheRestoreChangesNothing)
+{
+    aumentaBanco();
+    const QString origem = pastaNova(QStringLiteral("cheio"));
+    QFile::copy(banco, origem + QStringLiteral("/Dados.mdb"));
+    arquiva(origem, origem + QStringLiteral("/Dados.mdb"));
+    exec(QStringLiteral("DELETE FROM Empresa WHERE RazaoSocial = 'Loja'"));
+    const QByteArray antes = readFile(banco);
+    const auto conteudo = [this] {
+        return QDir(dados->CaminhoBanco).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    const QStringList pastaAntes = conteudo();
+    messages.pick(origem).answer(Answer::Yes);
+    naJanela([&](TfrmBackup *f) {
+        const testing_support::DiscoCheio cheio(QFileInfo(origem + QStringLiteral("/Dados.mdb")).size() / 2);
+        ASSERT_TRUE(cheio.limitou());
+        clica(f->ui()->btRestaura);
+    });
+    ASSERT_EQ(messages.texts(), (QStringList{kPerguntaRestaura, kSemEspaco}));
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Erro"));
+    EXPECT_EQ(messages.last().icon, ui::Icon::Error);
+    EXPECT_EQ(readFile(banco), antes);
+    EXPECT_EQ(conteudo(), pastaAntes);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Empresa WHERE RazaoSocial = 'Loja'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Municipios")), 5571);
 }
 
 TEST_F(CopiaTest, AnInterruptionAtAnyStepOfTheRestoreChangesNothing)
