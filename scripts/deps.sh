@@ -7,7 +7,7 @@ packages=(
   libsqlcipher-dev libsodium-dev libzip-dev zlib1g-dev libgtest-dev libcups2-dev
   xvfb xauth
   xdg-utils
-  fonts-liberation2 poppler-utils
+  fonts-liberation2 poppler-utils openssl
   desktop-file-utils appstream man-db
 )
 missing=()

@@ -3,7 +3,15 @@
 #include "http/HttpClient.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -151,4 +159,84 @@ TEST_F(HttpClientTest, GoesThroughTheProxyWithItsCredentials)
     const HttpError e = falha(cliente, QUrl(QStringLiteral("http://atualizacao.invalid/pub/zlt/versao.txt")));
     EXPECT_EQ(e.kind(), HttpError::Kind::Proxy);
     EXPECT_FALSE(e.text().contains(QStringLiteral("errada")));
+}
+
+namespace {
+
+// An https server on 127.0.0.1 with a certificate made for the test and trusted while it lives:
+// "/seguro" answers "ok"; any other path is redirected to `destino`.
+class ServidorSeguro {
+public:
+    explicit ServidorSeguro(const QString &pasta)
+    {
+        const QString chave = pasta + QStringLiteral("/chave.pem");
+        const QString certificado = pasta + QStringLiteral("/certificado.pem");
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", chave, "-out", certificado, "-days",
+                       "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+            return;
+        QFile c(certificado), k(chave);
+        if (!c.open(QIODevice::ReadOnly) || !k.open(QIODevice::ReadOnly))
+            return;
+        const QSslCertificate cert(c.readAll());
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        conf.setLocalCertificate(cert);
+        conf.setPrivateKey(QSslKey(k.readAll(), QSsl::Rsa));
+        servidor_.setSslConfiguration(conf);
+        anterior_ = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration confiavel = anterior_;
+        confiavel.addCaCertificate(cert);
+        QSslConfiguration::setDefaultConfiguration(confiavel);
+        QObject::connect(&servidor_, &QTcpServer::pendingConnectionAvailable, [this] { atende(); });
+        pronto_ = servidor_.listen(QHostAddress::LocalHost);
+    }
+    ~ServidorSeguro() { QSslConfiguration::setDefaultConfiguration(anterior_); }
+
+    bool pronto() const { return pronto_; }
+    QString endereco() const { return QStringLiteral("https://127.0.0.1:%1").arg(servidor_.serverPort()); }
+    QByteArray destino;
+
+private:
+    void atende()
+    {
+        while (QTcpSocket *s = servidor_.nextPendingConnection()) {
+            QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                pedido_[s] += s->readAll();
+                if (!pedido_[s].contains("\r\n\r\n"))
+                    return;
+                const QByteArray resposta = pedido_[s].startsWith("GET /seguro ")
+                                                ? QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok")
+                                                : "HTTP/1.1 302 Found\r\nLocation: " + destino + "\r\nContent-Length: 0\r\n\r\n";
+                pedido_.remove(s);
+                s->write(resposta);
+                s->disconnectFromHost();
+            });
+        }
+    }
+
+    QSslServer servidor_;
+    QSslConfiguration anterior_;
+    QHash<QTcpSocket *, QByteArray> pedido_;
+    bool pronto_ = false;
+};
+
+} // namespace
+
+TEST_F(HttpClientTest, AnAnswerOverHttpsIsNeverRedirectedToPlainHttp)
+{
+    QTemporaryDir pasta;
+    ServidorSeguro seguro(pasta.path());
+    ASSERT_TRUE(seguro.pronto());
+    servidor.responde("/alvo", "segredo");
+    // The secure server itself is reached and trusted: a refusal below is the redirect's.
+    EXPECT_EQ(cliente.get(QUrl(seguro.endereco() + QStringLiteral("/seguro"))), QByteArray("ok"));
+    seguro.destino = url("/alvo").toEncoded();
+    const HttpError e = falha(cliente, QUrl(seguro.endereco() + QStringLiteral("/pacote")));
+    EXPECT_EQ(e.kind(), HttpError::Kind::Redirect) << e.text().toStdString();
+    EXPECT_TRUE(servidor.pedidosDe("/alvo").isEmpty());
+    // From https to https it is followed.
+    seguro.destino = (seguro.endereco() + QStringLiteral("/seguro")).toUtf8();
+    EXPECT_EQ(cliente.get(QUrl(seguro.endereco() + QStringLiteral("/outro"))), QByteArray("ok"));
 }
