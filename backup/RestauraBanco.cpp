@@ -55,12 +55,14 @@ void removeDiarios(const QString &banco)
 // The other files of the archive take their places in the database folder.
 QStringList repoeOutros(const QString &temporaria, const QString &restaurado, const QString &pastaBanco)
 {
+    // The restored database lies in the temporary folder too: its name, whatever its case, is
+    // the one to pass over.
+    const QString nomeRestaurado = QFileInfo(restaurado).fileName();
     QStringList naoRepostos;
     const QFileInfoList arquivos = QDir(temporaria).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &arquivo : arquivos) {
         const QString nome = arquivo.fileName();
-        if (arquivo.absoluteFilePath() == QFileInfo(restaurado).absoluteFilePath() || ehDiarioDe(nome, restaurado)
-            || nome.compare(QFileInfo(restaurado).fileName(), Qt::CaseInsensitive) == 0)
+        if (nome.compare(nomeRestaurado, Qt::CaseInsensitive) == 0 || ehDiarioDe(nome, restaurado))
             continue;
         if (!replaceFileAtomically(arquivo.absoluteFilePath(), QDir(pastaBanco).filePath(nome)))
             naoRepostos << nome;

@@ -71,7 +71,8 @@ QString nomeDoArquivo(const QDateTime &quando)
 QStringList excedentes(const QDir &pasta, int manter)
 {
     static const QRegularExpression agendado(QStringLiteral("^Duplicatas-\\d{4}-\\d{2}-\\d{2}-\\d{6}\\.bkp$"));
-    QStringList nomes = pasta.entryList(QDir::Files, QDir::Name).filter(agendado);
+    // The dated names sort as their dates do.
+    QStringList nomes = pasta.entryList(QDir::Files, QDir::NoSort).filter(agendado);
     nomes.sort();
     return nomes.mid(0, qMax<qsizetype>(0, nomes.size() - manter));
 }
