@@ -289,8 +289,6 @@ void TfrmPrincipal::setComando(QAction *acao, std::function<void()> executa)
 void TfrmPrincipal::devolvePesquisa(const std::optional<EscolhaPesquisa> &escolha)
 {
     escolhaPesquisa_ = escolha;
-    retornoPesq_ = escolha ? QString::number(escolha->chave) : QString();
-    retornoPesq2_ = escolha && escolha->chave2 ? QString::number(*escolha->chave2) : QString();
 }
 
 QString TfrmPrincipal::Pesquisa(const QString &caption, const QString &titulo, const QString &campos,

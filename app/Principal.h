@@ -80,8 +80,11 @@ public:
     // What the last search handed back, as decimal text: the chosen record's key (a title's
     // number) and the second part of a title's key (its company); empty when it closed without
     // a choice. Callers take the choice from AbrePesquisa.
-    const QString &RetornoPesq() const { return retornoPesq_; }
-    const QString &RetornoPesq2() const { return retornoPesq2_; }
+    QString RetornoPesq() const { return escolhaPesquisa_ ? QString::number(escolhaPesquisa_->chave) : QString(); }
+    QString RetornoPesq2() const
+    {
+        return escolhaPesquisa_ && escolhaPesquisa_->chave2 ? QString::number(*escolhaPesquisa_->chave2) : QString();
+    }
 
     // A command whose window is built apart: setting it enables the menu item (and its button).
     void setComando(QAction *acao, std::function<void()> executa);
@@ -135,8 +138,6 @@ private:
     std::function<QDateTime()> horaAtual_ = [] { return QDateTime::currentDateTime(); };
     TAcaoMenu *acaoMenu_ = nullptr;
     std::optional<EscolhaPesquisa> escolhaPesquisa_;
-    QString retornoPesq_;
-    QString retornoPesq2_;
 
     QPointer<TfrmSobre> frmSobre;
     QPointer<TfrmParametros> frmParametros;

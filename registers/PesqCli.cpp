@@ -1,11 +1,10 @@
 #include "PesqCli.h"
 #include "ui_PesqCli.h"
 
-#include "Icones.h"
+#include "Dialogos.h"
 #include "Pesquisa.h"
 #include "Principal.h"
 #include "Teclas.h"
-#include "TelaFilha.h"
 #include "dmDados.h"
 #include "ui/Messages.h"
 
@@ -20,18 +19,10 @@ TfrmPesqCli::TfrmPesqCli(QWidget *parent)
     : TelaPesquisa(parent), qrPesquisa(&Dados->Conexao), ui_(std::make_unique<Ui::TfrmPesqCli>())
 {
     ui_->setupUi(this);
-    TelaFilha::usaFonteDeFormulario(this);
-    setFixedSize(size());
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    preparaDialogo(this);
     auto *u = ui_.get();
-    u->btPesquisa->setIcon(icones::imBotaoAtivado(icones::Pesquisa));
-    u->btFechar->setIcon(icones::imBotaoAtivado(icones::Fechar));
-    for (QToolButton *b : {u->btPesquisa, u->btFechar}) {
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setIconSize(QSize(28, 28));
-        b->setAutoRaise(true);
-    }
+    botaoDeBarra(u->btPesquisa, icones::Pesquisa);
+    botaoDeBarra(u->btFechar, icones::Fechar);
     u->edCodigo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), this));
 
     Dados->qrPesqCidades.open();

@@ -50,14 +50,9 @@ public:
 protected:
     void closeEvent(QCloseEvent *e) override
     {
-        if (editando) {
-            ui::inform(QStringLiteral("Atenção"), QStringLiteral("É necessário salvar o cadastro antes de fechar!!"),
-                       ui::Icon::Warning);
-            e->ignore();
-            return;
-        }
-        fechadas << windowTitle();
-        e->accept();
+        fechaSeGravado(editando, e);
+        if (e->isAccepted())
+            fechadas << windowTitle();
     }
 };
 
