@@ -85,10 +85,6 @@ void pintaLegenda(QLabel *legenda, const QColor &fundo)
     legenda->setFont(f);
 }
 
-} // namespace
-
-namespace {
-
 // Grids of the installments and invoices: blue bold text, navy bold titles.
 void vesteGrade(ui::DbGrid *grade)
 {
@@ -561,6 +557,15 @@ bool TfrmCadTitulos::dataDigitada(ui::CampoData *campo, QDate &lida)
     return false;
 }
 
+// An amount field holds an amount (nothing typed is zero); anything else is told and refused.
+std::optional<Money> TfrmCadTitulos::valorDigitado(ui::CampoValor *campo)
+{
+    const std::optional<Money> valor = campo->valor();
+    if (!valor)
+        atencao(QStringLiteral("'%1' não é um valor válido!").arg(campo->text()), campo);
+    return valor;
+}
+
 void TfrmCadTitulos::atencao(const QString &mensagem, QWidget *foco)
 {
     ui::inform(QStringLiteral("Atenção"), mensagem, ui::Icon::Warning);
@@ -574,11 +579,9 @@ void TfrmCadTitulos::RzBitBtn1Click()
     if (!titulo)
         return;
     auto *u = ui_.get();
-    const std::optional<Money> total = u->txtVrTotal->valor();
-    if (!total) {
-        atencao(QStringLiteral("'%1' não é um valor válido!").arg(u->txtVrTotal->text()), u->txtVrTotal);
+    const std::optional<Money> total = valorDigitado(u->txtVrTotal);
+    if (!total)
         return;
-    }
     PlanoParcelas plano;
     plano.valorTotal = *total;
     plano.parcelas = u->txtParcelamento->value();
@@ -638,11 +641,9 @@ void TfrmCadTitulos::btInsereClick()
         atencao(falta, u->txtVencimento);
         return;
     }
-    const std::optional<Money> valor = u->txtValor->valor();
-    if (!valor) {
-        atencao(QStringLiteral("'%1' não é um valor válido!").arg(u->txtValor->text()), u->txtValor);
+    const std::optional<Money> valor = valorDigitado(u->txtValor);
+    if (!valor)
         return;
-    }
     bool numerica = false;
     const int numero = u->txtParcela->text().toInt(&numerica);
     try {

@@ -24,6 +24,7 @@ class Teclas;
 
 namespace ui {
 class CampoData;
+class CampoValor;
 }
 
 // The colours of a cell of the installment grid: the selected row is white on navy unless the
@@ -99,6 +100,7 @@ private:
     void limpaLinhaDeLancamento();
     void editaFatura();
     bool dataDigitada(ui::CampoData *campo, QDate &lida);
+    std::optional<Money> valorDigitado(ui::CampoValor *campo);
     void atencao(const QString &mensagem, QWidget *foco);
 
     std::unique_ptr<Ui::TfrmCadTitulos> ui_;

@@ -40,15 +40,7 @@ TformConfig::TformConfig(QWidget *parent) : QDialog(parent), ui_(std::make_uniqu
         config.open();
         if (config.isEmpty())
             throw db::DatabaseError(QStringLiteral("As configurações de impressão não foram encontradas no banco de dados."));
-        ConfiguracaoImpressao c;
-        c.impFatura = config.field(QStringLiteral("ImpFatura")).asBoolean();
-        c.impLocalPagto = config.field(QStringLiteral("ImpLocalPagto")).asBoolean();
-        c.boletoLinha = static_cast<int>(config.field(QStringLiteral("BoletoLinha")).asInteger());
-        c.boletoColuna = static_cast<int>(config.field(QStringLiteral("BoletoColuna")).asInteger());
-        c.instrucao1 = config.field(QStringLiteral("Instrucao1")).asString();
-        c.instrucao2 = config.field(QStringLiteral("Instrucao2")).asString();
-        c.instrucao3 = config.field(QStringLiteral("Instrucao3")).asString();
-        mostra(c);
+        mostra(ConfiguracaoDaLinha(config));
     });
 }
 

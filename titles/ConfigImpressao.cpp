@@ -17,10 +17,13 @@ ConfiguracaoImpressao LeConfiguracaoImpressao(db::Connection &conexao)
     db::Query q(&conexao);
     q.setSql(QStringLiteral("SELECT * FROM Configuracoes"));
     q.open();
+    return q.isEmpty() ? ConfiguracaoImpressao() : ConfiguracaoDaLinha(q);
+}
+
+ConfiguracaoImpressao ConfiguracaoDaLinha(const db::Query &linha)
+{
+    const auto campo = [&linha](const char *nome) -> const db::Field & { return linha.field(QLatin1String(nome)); };
     ConfiguracaoImpressao c;
-    if (q.isEmpty())
-        return c;
-    const auto campo = [&q](const char *nome) -> const db::Field & { return q.field(QLatin1String(nome)); };
     c.impFatura = campo("ImpFatura").asBoolean();
     c.impLocalPagto = campo("ImpLocalPagto").asBoolean();
     c.boletoLinha = static_cast<int>(campo("BoletoLinha").asInteger());

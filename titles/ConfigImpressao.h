@@ -4,6 +4,7 @@
 
 namespace zeltra::db {
 class Connection;
+class Query;
 }
 
 // The print settings: the one row of Configuracoes.
@@ -34,6 +35,9 @@ void RestauraPadrao(ConfiguracaoImpressao &configuracao);
 // The settings as stored now; the defaults when the row is missing. Read at each print, so
 // that a change takes effect at once.
 ConfiguracaoImpressao LeConfiguracaoImpressao(db::Connection &conexao);
+
+// The settings in the current row of an open query over Configuracoes.
+ConfiguracaoImpressao ConfiguracaoDaLinha(const db::Query &linha);
 
 // The message refusing settings outside their limits; empty when they may be stored.
 QString ConfereConfiguracao(const ConfiguracaoImpressao &configuracao);

@@ -1,5 +1,6 @@
 #include "Impressos.h"
 
+#include "ConfigImpressao.h"
 #include "Extensos.h"
 #include "Formats.h"
 #include "ImpDuplicata.h"
@@ -203,14 +204,6 @@ std::shared_ptr<report::Document> documento(report::Report layout, std::shared_p
     return doc;
 }
 
-bool imprimeFatura(db::Connection &conexao)
-{
-    db::Query q(&conexao);
-    q.setSql(QStringLiteral("SELECT ImpFatura FROM Configuracoes"));
-    q.open();
-    return !q.isEmpty() && q.field(QStringLiteral("ImpFatura")).asBoolean();
-}
-
 } // namespace
 
 QDateTime agora()
@@ -317,7 +310,7 @@ void imprimeTitulo(qint64 empresaId, qint64 duplicata, Natureza natureza)
         return;
     switch (tipo) {
     case 0:
-        mostra([&] { return duplicatas(conexao, empresaId, duplicata, natureza, imprimeFatura(conexao)); });
+        mostra([&] { return duplicatas(conexao, empresaId, duplicata, natureza, LeConfiguracaoImpressao(conexao).impFatura); });
         break;
     case 1:
         mostra([&] { return notasPromissorias(conexao, empresaId, duplicata); });
