@@ -111,6 +111,9 @@ void TfrmDownloadNovaVersao::mostraFalha(const QString &motivo)
     ui_->Label1->setText(QStringLiteral("Falha ao baixar a nova versão."));
     ui_->lblStatus2->setText(texto);
     ui_->lblTempoEstimado->clear();
+    // A busy bar (size unknown) would say the transfer goes on; a bar that counted keeps how far it got.
+    if (ui_->ProgressBar2->maximum() == 0)
+        ui_->ProgressBar2->setRange(0, 1);
     ui::showError(QStringLiteral("Não foi possível baixar a nova versão. ") + texto);
 }
 

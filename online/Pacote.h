@@ -36,8 +36,8 @@ struct EntradaPacote {
 // The entries of a ZIP package when every one is safe to unpack inside a folder: a relative
 // path without "..", "." or empty parts nor control characters, a plain file or folder (no
 // link or device), not encrypted, not named twice, and every file readable with its checksum
-// right, all of them together within `limite` bytes once unpacked. None when the package is empty or damaged or an
-// entry is not safe; `motivo` then says which and why.
+// right, all of them together within `limite` bytes once unpacked. None when the package is
+// empty or damaged or an entry is not safe; `motivo` then says which and why.
 std::optional<QList<EntradaPacote>> ConferePacote(const QByteArray &zip, QString *motivo = nullptr,
                                                   quint64 limite = kLimiteDesempacotado);
 

@@ -20,7 +20,8 @@ QString campo(const QString &valor)
 
 namespace {
 
-// Spreadsheets skip blanks and line breaks before a formula's sign, so they are looked past.
+// Some spreadsheets drop the blanks and line breaks before a value as they import it: a sign
+// behind them starts a formula all the same.
 bool pareceFormula(const QString &texto)
 {
     for (const QChar c : texto) {

@@ -365,7 +365,9 @@ TEST_F(AtualizacaoTest, AFailedTransferSaysWhatFailedAndChangesNothing)
          QStringLiteral("O servidor respondeu com o erro HTTP 404.")},
     };
     const QMap<QString, QString> antes = retrato(pasta);
+    int caso = 0;
     for (const auto &[resposta, motivo] : casos) {
+        ++caso;
         principal.responde("/pub/zlt/Duplicatas.zip", resposta);
         messages.shown.clear();
         messages.answer(Answer::Yes);
@@ -375,11 +377,12 @@ TEST_F(AtualizacaoTest, AFailedTransferSaysWhatFailedAndChangesNothing)
                 return qobject_cast<TfrmDownloadNovaVersao *>(w) && !messages.shown.isEmpty()
                        && messages.last().caption == QStringLiteral("Erro");
             },
-            [&janela](QWidget *w) {
+            [&janela, caso](QWidget *w) {
                 auto *j = qobject_cast<TfrmDownloadNovaVersao *>(w);
                 EXPECT_TRUE(j->isVisible());   // it stays until the user closes it
                 janela << j->ui()->Label1->text() << j->ui()->lblStatus2->text() << j->ui()->lblTempoEstimado->text();
                 EXPECT_EQ(testing_support::textosCortados(j), QStringList());
+                testing_support::guardaFoto(j, QStringLiteral("download-falhou-%1").arg(caso));
                 j->close();
             },
             20000);

@@ -6,6 +6,7 @@
 #include "report/Fonts.h"
 #include "report/Printout.h"
 
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -63,6 +64,9 @@ TEST(TextosHostisPdf, ControlCharactersPrintAsTheirCleanText)
             for (const QChar c : p.texto)
                 EXPECT_TRUE(c.isPrint() && c != QChar::ReplacementCharacter) << h.caso << ": " << std::hex << int(c.unicode());
         const QImage figuraHostil(pdf::rasteriza(hostil, 1, 100, pasta.path()));
+        if (const QString fotos = qEnvironmentVariable("ZELTRA_SHOTS"); !fotos.isEmpty())
+            figuraHostil.copy(0, 0, figuraHostil.width(), figuraHostil.height() / 2)
+                .save(QDir(fotos).filePath(QStringLiteral("pdf-%1.png").arg(QString::fromUtf8(h.caso).replace(QLatin1Char(' '), QLatin1Char('-')))));
         const QImage figuraLimpa(pdf::rasteriza(limpo, 1, 100, pasta.path()));
         ASSERT_FALSE(figuraLimpa.isNull());
         EXPECT_TRUE(figuraHostil == figuraLimpa) << h.caso;
