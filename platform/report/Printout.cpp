@@ -136,7 +136,7 @@ void drawList(QPainter &painter, const Document &document, const ListItem &list,
             scaled.box.top *= scale;
             scaled.box.height *= scale;
             const QString text = item.content.kind == Content::Kind::Field
-                                     ? displayText(rows->value(row, item.content.text), item.content.format)
+                                     ? displayText(rows->value(row, item.content.text), item)
                                      : item.content.text;
             drawText(painter, scaled, text, rowOrigin, scale);
         }

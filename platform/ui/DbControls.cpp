@@ -3,6 +3,7 @@
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "db/QueryModel.h"
+#include "text/Controls.h"
 #include "ui/Messages.h"
 
 #include <QAbstractItemView>
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QPixmap>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <algorithm>
@@ -123,7 +125,7 @@ bool DbEdit::grava()
     db::Field *f = vinculo_->campo();
     if (!f || !vinculo_->editando() || f->isReadOnly() || mostrando_)
         return true;
-    const QString digitado = valorDigitado();
+    const QString digitado = semControles();
     if (!recusado_.isNull() && digitado == recusado_)
         return false;   // already reported; the user has not changed it yet
     try {
@@ -137,6 +139,18 @@ bool DbEdit::grava()
         setFocus();
         return false;
     }
+}
+
+QString DbEdit::semControles()
+{
+    const QString digitado = valorDigitado();
+    const QString limpo = text::withoutControls(digitado);
+    if (limpo != digitado) {
+        const qsizetype cursor = text::withoutControls(text().left(cursorPosition())).size();
+        setText(limpo);
+        setCursorPosition(static_cast<int>(cursor));
+    }
+    return limpo;
 }
 
 void DbEdit::focusOutEvent(QFocusEvent *event)
@@ -167,9 +181,26 @@ DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent), vinculo_(new VinculoCa
     setProperty("papel", QStringLiteral("campo"));
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         db::Field *f = vinculo_->campo();
-        if (!mostrando_ && f && vinculo_->editando())
+        if (!mostrando_ && f && vinculo_->editando()) {
+            tiraControles();
             guarded([&] { f->setValue(toPlainText()); });
+        }
     });
+}
+
+void DbMemo::tiraControles()
+{
+    const QString texto = toPlainText();
+    const QString limpo = text::withoutControls(texto, text::Lines::Multi);
+    if (limpo == texto)
+        return;
+    const qsizetype cursor = text::withoutControls(texto.left(textCursor().position()), text::Lines::Multi).size();
+    mostrando_ = true;
+    setPlainText(limpo);
+    QTextCursor c = textCursor();
+    c.setPosition(static_cast<int>(cursor));
+    setTextCursor(c);
+    mostrando_ = false;
 }
 
 void DbMemo::liga(db::Query *query, const QString &campo)

@@ -41,6 +41,7 @@ private:
 
 // One line of text. Text fields take each change at once; other fields (numbers, money,
 // dates) when the user leaves the control or presses Enter, and refuse what does not convert.
+// What the user types or pastes is kept without control characters (see text::withoutControls).
 class DbEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -60,12 +61,14 @@ protected:
 private:
     void mostra();
     QString valorDigitado() const;
+    // The typed value without control characters, which the control then shows too.
+    QString semControles();
     VinculoCampo *vinculo_;
     bool mostrando_ = false;
     QString recusado_;   // the text last refused, not reported twice
 };
 
-// Several lines of text.
+// Several lines of text: the user's line breaks are kept, control characters are not.
 class DbMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -74,6 +77,7 @@ public:
 
 private:
     void mostra();
+    void tiraControles();
     VinculoCampo *vinculo_;
     bool mostrando_ = false;
 };
