@@ -123,6 +123,7 @@ TEST_F(CopiaTest, BacksUpToAFolderInOneFileWithoutAskingForDisks)
     EXPECT_EQ(messages.shown[0].caption, QStringLiteral("Cópia"));
     EXPECT_EQ(messages.shown[1].caption, QStringLiteral("Duplicata"));
     EXPECT_EQ(messages.shown[1].icon, ui::Icon::Question);
+    EXPECT_EQ(messages.shown[1].defaultAnswer, Answer::No);   // Enter sends no database away
     EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden), QStringList{"Duplicatas.bkp"});
     EXPECT_EQ(IniFile(dados->ArquivoConf()).readString(QStringLiteral("Backup"), QStringLiteral("Pasta")), destino);
 
@@ -192,6 +193,45 @@ TEST_F(CopiaTest, NoToOverwriteKeepsTheOldArchiveAndStillOffersToSendIt)
     ASSERT_EQ(messages.texts(), (QStringList{"Este backup já existe,\nDeseja sobrescrevê-lo?", kPerguntaEmail}));
     EXPECT_EQ(messages.shown[0].caption, QStringLiteral("Atenção"));
     EXPECT_EQ(readFile(antigo), QByteArray("o backup de ontem"));
+}
+
+// A backup that fails or is given up leaves the previous archive in place, and that archive is
+// not offered by e-mail as if it were the new one.
+TEST_F(CopiaTest, AFailedBackupDoesNotOfferToSendThePreviousArchive)
+{
+    aumentaBanco();
+    XdgEmailFalso ferramenta;
+    struct Caso {
+        const char *oque;
+        bool volumes;
+        QList<Answer> respostas;   // after Sim to overwriting the archive
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"a full disk", false, {}, QStringLiteral("Impossível gravar no arquivo")},
+        {"Cancel at the volume prompt", true, {Answer::Cancel}, disco(2)},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.oque);
+        const QString destino = pastaNova(QString::fromLatin1(c.oque));
+        const QString antigo = destino + QStringLiteral("/Duplicatas.bkp");
+        writeFile(antigo, "o backup de ontem");
+        messages.shown.clear();
+        messages.pick(destino).answer(Answer::Yes);
+        for (Answer r : c.respostas)
+            messages.answer(r);
+        naJanela([&](TfrmBackup *f) {
+            if (c.volumes)
+                clica(f->ui()->cbVolumes);
+            const testing_support::DiscoCheio cheio(c.volumes ? RLIM_INFINITY : 1000000);
+            ASSERT_TRUE(cheio.limitou());
+            clica(f->ui()->btCopia);
+        });
+        EXPECT_EQ(messages.texts(), (QStringList{"Este backup já existe,\nDeseja sobrescrevê-lo?", c.mensagem}));
+        EXPECT_EQ(readFile(antigo), QByteArray("o backup de ontem"));
+        EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden), QStringList{"Duplicatas.bkp"});
+    }
+    EXPECT_TRUE(ferramenta.chamadas().isEmpty());
 }
 
 // After an e-mail the next backup of the same opening archives the database alone, not the
