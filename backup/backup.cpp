@@ -183,11 +183,12 @@ void TBackupFile::fail(int code)
     Continue = false;
 }
 
-// A restored file that cannot be written fails with the code of an unreadable one.
+// A restored file that cannot be written is a write that failed, not an archive that cannot
+// be read: the user is told so, and looks at the disk rather than at the backup.
 void TBackupFile::failWriting()
 {
     fWriteFailed = true;
-    fail(errRead);
+    fail(errWrite);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -64,10 +64,10 @@ public:
 
     // Error codes, reported through DoError.
     enum {
-        errRead = 1,            // a source file cannot be read; a restored file cannot be written
+        errRead = 1,            // a source file cannot be read; a restored file's data is unsound
         errOverwrite = 2,       // no operation reports it
         errHeader = 3,
-        errWrite = 4,           // the archive or a volume cannot be created or written
+        errWrite = 4,           // the archive or a volume, or a restored file, cannot be created or written
         errSignature = 5,
         errCompression = 6,     // zlib failed while compressing or inflating
         errTemporaryFile = 7,   // the file-list file cannot be made
@@ -118,7 +118,8 @@ public:
     // volumes are looked for beside the first and a missing one ends the restore.
     bool Restaurar(const QString &Source, const QString &TargetPath);
     // After a restore that failed: true when a restored file could not be created or
-    // written (a full disk, say), a fault of the target rather than of the archive.
+    // written (a full disk, say), a fault of the target rather than of the archive; it is
+    // reported as a write failure (code 4).
     bool WriteFailed() const { return fWriteFailed; }
     QList<ListedFile> ExpandFileList(const QStringList &Filelist, const QString &Target) const;
 

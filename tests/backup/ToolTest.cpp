@@ -264,6 +264,20 @@ TEST_F(Tool, AFullDiskLeavesThePreviousArchiveAsItWas)
     }
 }
 
+// A restore that cannot write its file (a full disk) says that a write failed, and leaves the
+// file that was there, and nothing else, in the target folder.
+TEST_F(Tool, RestoreOnAFullDiskSaysTheWriteFailed)
+{
+    makeFile("origem/dados.mdb", randomBytes(300000, 3));
+    ASSERT_EQ(run({"backup", path("X.bkp"), path("origem/dados.mdb")}).status, 0);
+    writeFile(path("alvo/dados.mdb"), "o banco de hoje");
+    const ToolRun full = run({"restore", path("X.bkp"), path("alvo")}, fileSizeLimit(100000));
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err.split('\n').first(), QStringLiteral("Impossível gravar no arquivo"));
+    EXPECT_EQ(readFile(path("alvo/dados.mdb")), QByteArray("o banco de hoje"));
+    EXPECT_EQ(QDir(path("alvo")).entryList(QDir::Files | QDir::Hidden), QStringList{"dados.mdb"});
+}
+
 // An empty target folder (an unset variable in a script) is refused: the stored paths of
 // the archive are never written to.
 TEST_F(Tool, RestoreRefusesAnEmptyTargetFolder)
