@@ -33,6 +33,11 @@ using TRestoreFileEvent = std::function<void(TBackupFile &Sender, QString &Filen
 using TFileRestoredEvent = std::function<void(TBackupFile &Sender, QString &Filename, QFileDevice &Stream)>;
 using TBackupErrorEvent = std::function<void(TBackupFile &Sender, int Error, const QString &ErrString)>;
 
+// The steps of writing a file (a volume of the archive, a restored file): its temporary file
+// made, a chunk written into it, all of it there before it takes its place.
+enum class TWriteStep { TemporaryMade, ChunkWritten, Complete };
+using TWriteStepEvent = std::function<void(TBackupFile &Sender, TWriteStep Step)>;
+
 // Raised by a restore that cannot go on reading the archive: its header cannot be read
 // ("Impossível ler o arquivo"), a chunk sequence lacks its signature ("Tipo de arquivo
 // inválido"), or the archive ends before its end marker. The component is idle again
@@ -90,6 +95,8 @@ public:
     TRestoreFileEvent OnRestoreFile;
     TFileRestoredEvent OnFileRestored;
     TBackupErrorEvent OnError;
+    // Raised at each step of writing a file; tests stop a run there, as a kill would.
+    TWriteStepEvent OnWriteStep;
 
     TBackupMode BackupMode() const { return fBackupMode; }
     // bmIncremental also sets SetArchiveFlag; going back to bmAll leaves it as it is.
@@ -156,6 +163,7 @@ private:
     void failWriting();
     bool askForDisk(int volume, bool volumeThere);
     void progress(const QString &name, TPercentage percent);
+    void step(TWriteStep reached);
     TPercentage percent() const;
 
     bool runBackup(const QStringList &Filelist, const QString &Target);

@@ -9,6 +9,7 @@
 #include "Copia.h"
 #include "IniFile.h"
 #include "Servicos.h"
+#include "TravaArquivo.h"
 #include "db/Connection.h"
 #include "ui_Clientes.h"
 #include "ui_Copia.h"
@@ -232,6 +233,26 @@ TEST_F(CopiaTest, AFailedBackupDoesNotOfferToSendThePreviousArchive)
         EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden), QStringList{"Duplicatas.bkp"});
     }
     EXPECT_TRUE(ferramenta.chamadas().isEmpty());
+}
+
+// What a killed backup left beside the archive goes at the next backup from the window; the
+// file of a backup still going (which holds its lock) and the user's own files stay.
+TEST_F(CopiaTest, ABackupRemovesWhatAKilledOneLeftButNotWhatAnotherIsWriting)
+{
+    const QString destino = pastaNova(QStringLiteral("pendrive"));
+    const QStringList deixados{"Duplicatas.bkp.parcial-Ab12Cd", "Duplicatas.002.parcial-Zx98Yw"};
+    const QStringList ficam{"Duplicatas.bkp.antigo", "Duplicatas.bkp.parcial-Vivo42", "Notas.txt.parcial-Ab12Cd"};
+    for (const QString &nome : deixados + ficam)
+        writeFile(destino + QLatin1Char('/') + nome, "metade de um arquivo");
+    TravaArquivo outraCopia;
+    ASSERT_TRUE(outraCopia.trava(destino + QStringLiteral("/Duplicatas.bkp.parcial-Vivo42"), TravaArquivo::Modo::Exclusiva));
+    messages.pick(destino).answer(Answer::No);
+    copia();
+    ASSERT_EQ(messages.texts(), (QStringList{kSucessoCopia, kPerguntaEmail}));
+    QStringList esperados = ficam;
+    esperados << QStringLiteral("Duplicatas.bkp");
+    esperados.sort();
+    EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden, QDir::Name), esperados);
 }
 
 // After an e-mail the next backup of the same opening archives the database alone, not the
