@@ -484,6 +484,31 @@ TEST_F(CopiaTest, AKillAtAnyStepOfTheRestoreLeavesTheDatabaseWhole)
     EXPECT_EQ(dados->VersaoBanco, 4430);
 }
 
+// A leftover temporary folder that is a link goes as a link: what it points to stays, and so
+// does what a link inside a leftover folder points to.
+TEST_F(CopiaTest, ALeftoverFolderThatIsALinkIsRemovedAsALink)
+{
+    const QString origem = pastaNova(QStringLiteral("origem"));
+    arquiva(origem, testing_support::copySuppliedDatabase(origem));
+    const QString fora = pastaNova(QStringLiteral("fora"));
+    writeFile(fora + QStringLiteral("/precioso.txt"), "do usuário");
+    writeFile(fora + QStringLiteral("/sub/outro.txt"), "também");
+    const QString pastaBanco = dados->CaminhoBanco;
+    ASSERT_TRUE(QFile::link(fora, pastaBanco + QStringLiteral("/.restauracao-Link01")));
+    ASSERT_TRUE(QFile::link(pasta.filePath(QStringLiteral("nada")), pastaBanco + QStringLiteral("/.restauracao-Nada01")));
+    writeFile(pastaBanco + QStringLiteral("/.restauracao-Real01/dados.mdb"), "metade de um arquivo");
+    ASSERT_TRUE(QFile::link(fora, pastaBanco + QStringLiteral("/.restauracao-Real01/dentro")));
+
+    messages.pick(origem).answer(Answer::Yes);
+    restaura();
+    EXPECT_EQ(messages.texts(), (QStringList{kPerguntaRestaura, kSucessoRestaura}));
+    EXPECT_TRUE(QDir(pastaBanco)
+                    .entryList({QStringLiteral(".restauracao-*")}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                    .isEmpty());
+    EXPECT_EQ(readFile(fora + QStringLiteral("/precioso.txt")), QByteArray("do usuário"));
+    EXPECT_EQ(readFile(fora + QStringLiteral("/sub/outro.txt")), QByteArray("também"));
+}
+
 TEST_F(CopiaTest, ADatabaseInUseByAnotherProgramIsNeitherCopiedNorReplaced)
 {
     const QString origem = pastaNova(QStringLiteral("origem"));
