@@ -484,6 +484,45 @@ TEST_F(CopiaTest, AKillAtAnyStepOfTheRestoreLeavesTheDatabaseWhole)
     EXPECT_EQ(dados->VersaoBanco, 4430);
 }
 
+// A journal left beside the database by a writer that crashed belongs to the file being
+// replaced: the restore removes it, for SQLite would otherwise play it back into the restored
+// file at the next open.
+TEST_F(CopiaTest, ARestoreRemovesTheJournalACrashLeftAndTheRestoredDataStaysWhole)
+{
+    const QString origem = pastaNova(QStringLiteral("origem"));
+    {
+        db::Connection restaurado;
+        testing_support::openDatabase(restaurado, testing_support::copySuppliedDatabase(origem));
+        restaurado.execute(QStringLiteral("UPDATE Municipios SET Nome = 'Restaurado ' || Nome"));
+    }
+    arquiva(origem, origem + QStringLiteral("/Dados.mdb"));
+
+    messages.pick(origem).answer(Answer::Yes);
+    naJanela([&](TfrmBackup *f) {
+        // The state a crash leaves: a transaction's pages already written into the database, and
+        // its journal, which holds the pages as they were, beside it.
+        const QString queda = pastaNova(QStringLiteral("queda"));
+        ASSERT_TRUE(QFile::copy(banco, queda + QStringLiteral("/Dados.mdb")));
+        db::Connection escritor;
+        testing_support::openDatabase(escritor, queda + QStringLiteral("/Dados.mdb"));
+        escritor.execute(QStringLiteral("PRAGMA cache_size = 10"));
+        escritor.execute(QStringLiteral("BEGIN"));
+        escritor.execute(QStringLiteral("UPDATE Municipios SET Nome = 'Interrompido ' || Nome"));
+        ASSERT_GT(QFileInfo(queda + QStringLiteral("/Dados.mdb-journal")).size(), 0);
+        writeFile(banco, readFile(queda + QStringLiteral("/Dados.mdb")));
+        writeFile(banco + QStringLiteral("-journal"), readFile(queda + QStringLiteral("/Dados.mdb-journal")));
+        escritor.execute(QStringLiteral("ROLLBACK"));
+
+        clica(f->ui()->btRestaura);
+    });
+    ASSERT_EQ(messages.texts(), (QStringList{kPerguntaRestaura, kSucessoRestaura}));
+    EXPECT_FALSE(QFileInfo::exists(banco + QStringLiteral("-journal")));
+    // Opened again by the main window.
+    EXPECT_EQ(dados->Conexao.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Municipios WHERE Nome LIKE 'Restaurado %'")), 5571);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Municipios")), 5571);
+}
+
 // A leftover temporary folder that is a link goes as a link: what it points to stays, and so
 // does what a link inside a leftover folder points to.
 TEST_F(CopiaTest, ALeftoverFolderThatIsALinkIsRemovedAsALink)
