@@ -343,6 +343,14 @@ TEST_F(CopiaTest, ARestoreThatCannotGiveASoundDatabaseChangesNothing)
              c.close();
              return arquiva(p, copia);
          }},
+        {"a database with a damaged page",
+         [&](const QString &p) {
+             const QString copia = testing_support::copySuppliedDatabase(p);
+             QByteArray bytes = readFile(copia);
+             bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x01);
+             writeFile(copia, bytes);
+             return arquiva(p, copia);
+         }},
         {"a database without the program's tables",
          [&](const QString &p) {
              db::Connection::createFile(p + QStringLiteral("/Dados.mdb"), QString::fromLatin1(testing_support::kPassword));
