@@ -1,5 +1,6 @@
 // A restore from the backup window, with a database of realistic size: the time from "Sim" to
 // each step of the restore, to the success box, and to the main window's database open again.
+// It works in a folder it makes in the current one, so that the disk measured is the one chosen.
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_restauracao [CLIENTES [TITULOS]]
 #include "Copia.h"
 #include "Janelas.h"
