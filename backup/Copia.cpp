@@ -4,8 +4,10 @@
 #include "ArchiveListing.h"
 #include "Icones.h"
 #include "IniFile.h"
+#include "Principal.h"
 #include "Servicos.h"
 #include "TravaArquivo.h"
+#include "UltimoBackup.h"
 #include "dmDados.h"
 #include "ui/Messages.h"
 #include "ui_Copia.h"
@@ -219,9 +221,11 @@ bool TfrmBackup::copia(const QString &alvo)
         return false;
     }
     Operacao operacao(*this);
+    const QDateTime inicio = frmPrincipal ? frmPrincipal->horaAtual() : QDateTime::currentDateTime();
     try {
         if (!Backup.Backup({banco}, alvo))
             return false;   // the component has told why, or the user gave up at a volume
+        data::registraBackup(Dados->CaminhoBanco, inicio);
         mostra(QStringLiteral("Cópia"), QStringLiteral("Cópia efetuada com Sucesso!"), Icon::Information);
         return true;
     } catch (const std::exception &) {

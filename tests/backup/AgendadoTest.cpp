@@ -6,6 +6,7 @@
 #include "FileReplace.h"
 #include "IniFile.h"
 #include "TravaArquivo.h"
+#include "UltimoBackup.h"
 
 #include <QDir>
 #include <QProcess>
@@ -100,8 +101,14 @@ const QStringList kOlder = {QStringLiteral("Duplicatas-2026-01-01-210000.bkp"), 
 TEST_F(Scheduled, BacksUpTheUsersDatabaseIntoTheDocumentsFolder)
 {
     writeFile(home() + QStringLiteral("/.config/user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n");
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
     const Resultado r = run();
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    // Recorded beside the database, for the program's status bar.
+    const std::optional<QDateTime> registrado = zeltra::data::ultimoBackup(databaseFolder());
+    ASSERT_TRUE(registrado);
+    EXPECT_GE(*registrado, antes);
+    EXPECT_LE(*registrado, QDateTime::currentDateTime());
     const QString folder = home() + QStringLiteral("/Documentos/Zeltra/Backups");
     const QStringList made = archives(folder);
     ASSERT_EQ(made.size(), 1);
@@ -202,6 +209,7 @@ TEST_F(Scheduled, AFullDiskKeepsEveryOlderArchive)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.split(QLatin1Char('\n')).first(), QStringLiteral("Backup não feito: Impossível gravar no arquivo"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), kOlder);
+    EXPECT_FALSE(zeltra::data::ultimoBackup(databaseFolder()));
     EXPECT_EQ(readFile(folder + QLatin1Char('/') + kOlder.first()), oldest);
 }
 

@@ -10,12 +10,16 @@
 #include "IniFile.h"
 #include "Servicos.h"
 #include "TravaArquivo.h"
+#include "UltimoBackup.h"
 #include "db/Connection.h"
 #include "ui_Clientes.h"
 #include "ui_Copia.h"
 #include "ui_Principal.h"
 
 #include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
@@ -253,6 +257,73 @@ TEST_F(CopiaTest, ABackupRemovesWhatAKilledOneLeftButNotWhatAnotherIsWriting)
     esperados << QStringLiteral("Duplicatas.bkp");
     esperados.sort();
     EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden, QDir::Name), esperados);
+}
+
+// The status bar says when the database was last backed up (from the window, or by the nightly
+// tool, which records it beside the database the same way), and from seven days without one, or
+// as many as the configuration file sets, says so in red.
+TEST_F(CopiaTest, TheStatusBarShowsTheLastBackupAndWarnsInRedAfterSevenDays)
+{
+    QDateTime agora(QDate(2026, 3, 10), QTime(21, 30, 15));
+    principal->setHoraAtual([&agora] { return agora; });
+    auto *painel = principal->statusBar()->findChild<QLabel *>(QStringLiteral("painelBackup"));
+    ASSERT_TRUE(painel);
+    principal->resize(800, 600);
+    principal->show();
+    // Red as the user sees it: the share of the pane painted in a strong red.
+    const auto vermelho = [painel] {
+        const QImage imagem = painel->grab().toImage();
+        int vermelhos = 0;
+        for (int y = 0; y < imagem.height(); ++y) {
+            for (int x = 0; x < imagem.width(); ++x) {
+                const QColor c = imagem.pixelColor(x, y);
+                vermelhos += c.red() > 150 && c.green() < 60 && c.blue() < 60 ? 1 : 0;
+            }
+        }
+        return vermelhos * 2 > imagem.width() * imagem.height();
+    };
+    const auto mostra = [&](const QDateTime &quando) {
+        agora = quando;
+        principal->setHoraAtual([&agora] { return agora; });
+        return principal->textoUltimoBackup();
+    };
+    EXPECT_EQ(principal->textoUltimoBackup(), QStringLiteral("Nenhum backup registrado"));
+    EXPECT_TRUE(vermelho());
+
+    messages.pick(pastaNova(QStringLiteral("pendrive"))).answer(Answer::No);
+    copia();
+    EXPECT_EQ(messages.texts(), (QStringList{kSucessoCopia, kPerguntaEmail}));
+    EXPECT_EQ(principal->textoUltimoBackup(), QStringLiteral("Último backup: 10/03/2026 21:30"));
+    EXPECT_FALSE(vermelho());
+
+    struct Caso { QDateTime agora; QString diasAviso; QString texto; bool alerta; };
+    const Caso casos[] = {
+        {QDateTime(QDate(2026, 3, 16), QTime(23, 59)), "", "Último backup: 10/03/2026 21:30", false},
+        {QDateTime(QDate(2026, 3, 17), QTime(0, 1)), "", "Sem backup há 7 dias (último: 10/03/2026 21:30)", true},
+        {QDateTime(QDate(2026, 4, 30), QTime(8, 0)), "", "Sem backup há 51 dias (último: 10/03/2026 21:30)", true},
+        {QDateTime(QDate(2026, 3, 12), QTime(8, 0)), "2", "Sem backup há 2 dias (último: 10/03/2026 21:30)", true},
+        {QDateTime(QDate(2026, 3, 30), QTime(8, 0)), "30", "Último backup: 10/03/2026 21:30", false},
+        {QDateTime(QDate(2027, 3, 30), QTime(8, 0)), "0", "Último backup: 10/03/2026 21:30", false},
+        {QDateTime(QDate(2026, 3, 17), QTime(8, 0)), "muitos", "Sem backup há 7 dias (último: 10/03/2026 21:30)", true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.texto.toStdString() + " / " + c.diasAviso.toStdString());
+        IniFile(dados->ArquivoConf()).writeString(QStringLiteral("Backup"), QStringLiteral("DiasAviso"), c.diasAviso);
+        EXPECT_EQ(mostra(c.agora), c.texto);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(vermelho(), c.alerta);
+        EXPECT_GE(painel->width(), painel->fontMetrics().horizontalAdvance(c.texto));   // the whole text shows
+    }
+    IniFile(dados->ArquivoConf()).writeString(QStringLiteral("Backup"), QStringLiteral("DiasAviso"), QString());
+
+    // A backup by the nightly tool while the program runs shows within the minute; an earlier
+    // one does not take the place of a later.
+    data::registraBackup(dados->CaminhoBanco, QDateTime(QDate(2026, 3, 20), QTime(21, 0)));
+    data::registraBackup(dados->CaminhoBanco, QDateTime(QDate(2026, 3, 18), QTime(21, 0)));
+    agora = QDateTime(QDate(2026, 3, 21), QTime(9, 1));
+    QTest::qWait(1100);
+    EXPECT_EQ(principal->textoUltimoBackup(), QStringLiteral("Último backup: 20/03/2026 21:00"));
+    EXPECT_FALSE(vermelho());
 }
 
 // After an e-mail the next backup of the same opening archives the database alone, not the

@@ -25,6 +25,7 @@
 #include "FileReplace.h"
 #include "TemporaryFile.h"
 #include "TravaArquivo.h"
+#include "UltimoBackup.h"
 #include "backup.h"
 
 #include <QCoreApplication>
@@ -328,10 +329,14 @@ int runScheduled(const QStringList &words)
         return failure(QStringLiteral("Backup não feito: não foi possível criar a pasta %1").arg(plano->pasta));
     // Archives that killed runs left half written would fill the disk, never counted among those kept.
     removeLeftTemporaries(plano->pasta, agendado::ehArquivoAgendado);
-    const QString archive = QDir(plano->pasta).filePath(agendado::nomeDoArquivo(QDateTime::currentDateTime()));
+    const QDateTime started = QDateTime::currentDateTime();
+    const QString archive = QDir(plano->pasta).filePath(agendado::nomeDoArquivo(started));
     const std::optional<int> compression = storeDatabase(*plano, archive, std::chrono::seconds(waitSeconds), &error);
     if (!compression)
         return failure(QStringLiteral("Backup não feito: %1").arg(error));
+    // The program shows when its database was last backed up.
+    if (!zeltra::data::registraBackup(QFileInfo(plano->banco).absolutePath(), started))
+        print(stderr, QStringLiteral("Aviso: não foi possível registrar a data do backup na pasta de %1").arg(plano->banco));
 
     const int removed = apagaExcedentes(plano->pasta, plano->manter);
     print(stdout, QStringLiteral("Backup de %1 gravado em %2 (compressão de %3%); %4 backup(s) antigo(s) apagado(s), "
