@@ -6,6 +6,7 @@
 #include "Janelas.h"
 #include "MassaDados.h"
 #include "Principal.h"
+#include "ProgramaMedido.h"
 #include "dmDados.h"
 #include "ui/Messages.h"
 #include "ui_Copia.h"
@@ -66,17 +67,10 @@ int main(int argc, char *argv[])
     const int clientes = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
     const int titulos = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 200000;
 
-    QTemporaryDir pasta(QDir::currentPath() + QStringLiteral("/bench-restauracao-XXXXXX"));
-    QDir(pasta.path()).mkdir(QStringLiteral("Dados"));
+    massa::ProgramaMedido programa(QStringLiteral(ZELTRA_SUPPLIED_DB), QDir::currentPath());
+    TDados &dados = *programa.dados;
+    const QTemporaryDir &pasta = programa.pasta;
     QDir(pasta.path()).mkdir(QStringLiteral("copia"));
-    QFile::copy(QStringLiteral(ZELTRA_SUPPLIED_DB), pasta.filePath(QStringLiteral("Dados/Dados.mdb")));
-    qputenv("ZELTRA_SETTINGS", pasta.filePath(QStringLiteral("instalacao.ini")).toUtf8());
-    registraServicos();
-    TDados::Ambiente ambiente;
-    ambiente.executavel = pasta.filePath(QStringLiteral("zeltra"));
-    ambiente.instalacao = InstallationSettings::load();
-    TDados dados(ambiente);
-    dados.DataModuleCreate();
     massa::geraClientes(dados.Conexao, clientes);
     massa::geraEmpresas(dados.Conexao, 2);
     massa::Titulos t;
