@@ -71,11 +71,6 @@ bool removeIfLeft(int folder, const QByteArray &name)
 
 } // namespace
 
-bool isTemporaryName(const QString &fileName)
-{
-    return !nameBeside(QFile::encodeName(fileName)).isEmpty();
-}
-
 #ifdef Q_OS_UNIX
 
 TemporaryFile::~TemporaryFile()

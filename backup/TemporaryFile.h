@@ -49,7 +49,4 @@ int removeLeftTemporaries(const QString &folder, const std::function<bool(const 
 // The same in the folder open as `folder`.
 int removeLeftTemporaries(int folder, const std::function<bool(const QString &name)> &ours);
 
-// True when `fileName` is a temporary file of this kind (of any name).
-bool isTemporaryName(const QString &fileName);
-
 } // namespace zeltra::backup

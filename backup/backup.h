@@ -69,7 +69,7 @@ public:
 
     // Error codes, reported through DoError.
     enum {
-        errRead = 1,            // a source file cannot be read; a restored file's data is unsound
+        errRead = 1,            // a source file cannot be read; a restored file's name or data is unsound
         errOverwrite = 2,       // no operation reports it
         errHeader = 3,
         errWrite = 4,           // the archive or a volume, or a restored file, cannot be created or written
