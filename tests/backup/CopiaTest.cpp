@@ -209,12 +209,13 @@ TEST_F(CopiaTest, AFailedBackupDoesNotOfferToSendThePreviousArchive)
     struct Caso {
         const char *oque;
         bool volumes;
+        rlim_t espaco;             // the most a file may take on the disk
         QList<Answer> respostas;   // after Sim to overwriting the archive
         QString mensagem;
     };
     const Caso casos[] = {
-        {"a full disk", false, {}, QStringLiteral("Impossível gravar no arquivo")},
-        {"Cancel at the volume prompt", true, {Answer::Cancel}, disco(2)},
+        {"a full disk", false, 1000000, {}, QStringLiteral("Impossível gravar no arquivo")},
+        {"Cancel at the volume prompt", true, RLIM_INFINITY, {Answer::Cancel}, disco(2)},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.oque);
@@ -228,7 +229,7 @@ TEST_F(CopiaTest, AFailedBackupDoesNotOfferToSendThePreviousArchive)
         naJanela([&](TfrmBackup *f) {
             if (c.volumes)
                 clica(f->ui()->cbVolumes);
-            const testing_support::DiscoCheio cheio(c.volumes ? RLIM_INFINITY : 1000000);
+            const testing_support::DiscoCheio cheio(c.espaco);
             ASSERT_TRUE(cheio.limitou());
             clica(f->ui()->btCopia);
         });
