@@ -249,7 +249,11 @@ bool TDados::preparaRestaurado(const QString &arquivo)
         db::Connection banco;
         banco.setParameters({arquivo, ambiente_.instalacao.databasePassword});
         banco.open();
-        if (banco.scalar(QStringLiteral("PRAGMA integrity_check")).toString() != QLatin1String("ok")
+        // Every page of every table and index is read, and so authenticated by the cipher, and
+        // their structure checked. The full integrity check would also compare each index with
+        // its table, which no damage in transit can break without failing a page's
+        // authentication, and took nine tenths of a restore's time on a large database.
+        if (banco.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok")
             || !data::temTabelasDoPrograma(banco))
             return false;
         db::Query sonda(&banco);

@@ -64,8 +64,8 @@ public:
     void reabreBanco();
     // A restored file, before it takes the place of the database: opens it with the
     // installation's password and brings it up to date through both upgrade stages. True
-    // when it is a sound database of this program (its integrity checked, the program's
-    // tables in it) and now current; it is closed again either way.
+    // when it is a sound database of this program (every page of it read and its structure
+    // checked, the program's tables in it) and now current; it is closed again either way.
     bool preparaRestaurado(const QString &arquivo);
     // Compacts and repairs the file, closing the connection first; true when it worked. The
     // connection stays closed: the next database operation opens it again.

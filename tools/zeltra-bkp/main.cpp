@@ -23,7 +23,9 @@
 #include "ArchiveListing.h"
 #include "FileNames.h"
 #include "FileReplace.h"
+#include "TemporaryFile.h"
 #include "TravaArquivo.h"
+#include "UltimoBackup.h"
 #include "backup.h"
 
 #include <QCoreApplication>
@@ -35,6 +37,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -121,6 +124,28 @@ void reportErrorsOnStandardError(TBackupFile &component)
     component.OnError = [](TBackupFile &, int, const QString &message) { print(stderr, message); };
 }
 
+// A run stops itself at the step of writing named in ZELTRA_BKP_PARADA ("temporario", "bloco"
+// or "completo"), as "kill -9" would stop it there, so that tests see what a killed run leaves
+// and that the next run clears it; with ":pausa" it only pauses (SIGSTOP) the first time, and
+// stands for a run still going.
+void stopAtTheStepAsked(TBackupFile &component)
+{
+    const QString asked = qEnvironmentVariable("ZELTRA_BKP_PARADA");
+    const auto step = choice<TWriteStep>(asked.section(QLatin1Char(':'), 0, 0),
+                                         {{"temporario", TWriteStep::TemporaryMade},
+                                          {"bloco", TWriteStep::ChunkWritten},
+                                          {"completo", TWriteStep::Complete}});
+    if (!step)
+        return;
+    const int signal = asked.section(QLatin1Char(':'), 1) == QLatin1String("pausa") ? SIGSTOP : SIGKILL;
+    component.OnWriteStep = [step = *step, signal, stopped = false](TBackupFile &, TWriteStep reached) mutable {
+        if (reached == step && !stopped) {
+            stopped = true;
+            ::raise(signal);
+        }
+    };
+}
+
 int runBackup(const QStringList &words)
 {
     QString error;
@@ -147,6 +172,7 @@ int runBackup(const QStringList &words)
     component.MaxSize = volumeSize;
     component.SaveFileID = line->flags.contains(QStringLiteral("file-list"));
     reportErrorsOnStandardError(component);
+    stopAtTheStepAsked(component);
 
     const QString archive = line->positional.first();
     const QStringList entries = line->positional.mid(1);
@@ -193,6 +219,7 @@ int runRestore(const QStringList &words)
             print(stderr, QStringLiteral("Volume %1 do backup não encontrado: %2").arg(disk).arg(volume));
     };
     reportErrorsOnStandardError(component);
+    stopAtTheStepAsked(component);
     if (!component.Restaurar(archive, line->positional[1]))
         return kFailure;
     print(stdout, QStringLiteral("%1 arquivo(s) restaurado(s) em %2")
@@ -272,6 +299,7 @@ std::optional<int> storeDatabase(const agendado::Plano &plano, const QString &ar
     component.CompressionLevel = clMax;
     component.setLockWait(wait);
     component.OnError = [error](TBackupFile &, int, const QString &message) { *error = message; };
+    stopAtTheStepAsked(component);
     if (!component.Backup({plano.banco}, archive))
         return std::nullopt;
     return component.CompressionRate();
@@ -299,10 +327,16 @@ int runScheduled(const QStringList &words)
         return failure(QStringLiteral("Backup não feito: %1").arg(error));
     if (!zeltra::makeOwnFolder(plano->pasta))
         return failure(QStringLiteral("Backup não feito: não foi possível criar a pasta %1").arg(plano->pasta));
-    const QString archive = QDir(plano->pasta).filePath(agendado::nomeDoArquivo(QDateTime::currentDateTime()));
+    // Archives that killed runs left half written would fill the disk, never counted among those kept.
+    removeLeftTemporaries(plano->pasta, agendado::ehArquivoAgendado);
+    const QDateTime started = QDateTime::currentDateTime();
+    const QString archive = QDir(plano->pasta).filePath(agendado::nomeDoArquivo(started));
     const std::optional<int> compression = storeDatabase(*plano, archive, std::chrono::seconds(waitSeconds), &error);
     if (!compression)
         return failure(QStringLiteral("Backup não feito: %1").arg(error));
+    // The program shows when its database was last backed up.
+    if (!zeltra::data::registraBackup(QFileInfo(plano->banco).absolutePath(), started))
+        print(stderr, QStringLiteral("Aviso: não foi possível registrar a data do backup na pasta de %1").arg(plano->banco));
 
     const int removed = apagaExcedentes(plano->pasta, plano->manter);
     print(stdout, QStringLiteral("Backup de %1 gravado em %2 (compressão de %3%); %4 backup(s) antigo(s) apagado(s), "
