@@ -171,7 +171,7 @@ TEST_F(Parcelas, ATotalBelowOneCentPerInstallmentIsRefusedByItsMessage)
     TfrmCadTitulos *f = abre();
     auto *u = f->ui();
     gera(f, QStringLiteral("0,05"), 6, QStringLiteral("10/01/2025"));
-    EXPECT_EQ(messages.texts(),
+    ASSERT_EQ(messages.texts(),
               QStringList{"O valor total não chega a um centavo por parcela: diminua o número de parcelas!"});
     EXPECT_EQ(messages.last().caption, QStringLiteral("Atenção"));
     EXPECT_EQ(messages.last().icon, ui::Icon::Warning);
