@@ -163,7 +163,8 @@ bool TfrmClientes::confirmaDocumentoRepetido()
     const db::Field &campo = qrClientes.field(QStringLiteral("CNPJ_CPF"));
     const QString documento = campo.asString();
     const bool editando = qrClientes.state() == db::Query::State::Edit;
-    if (documento.isEmpty() || (editando && VerificaDocumento(documento).valor == VerificaDocumento(campo.oldValue().asString()).valor))
+    const auto semPontuacao = [](const QString &texto) { return VerificaDocumento(texto).valor; };
+    if (documento.isEmpty() || (editando && semPontuacao(documento) == semPontuacao(campo.oldValue().asString())))
         return true;
     std::optional<qint64> proprio;
     if (editando)

@@ -21,7 +21,8 @@ struct EstadoBotoes {
 };
 
 // Browsing: new, close, and with records edit, delete, search and print, and the moves back
-// unless at the beginning and forward unless at the end. Inserting or editing: save and cancel, and the data panel.
+// unless at the beginning and forward unless at the end. Inserting or editing: save and
+// cancel, and the data panel.
 EstadoBotoes regrasDosBotoes(db::Query::State estado, bool vazio, bool inicio, bool fim);
 
 // The button set that every register shares: "&Incluir", "&Alterar", "&Excluir", optionally

@@ -215,8 +215,11 @@ void PreviewWindow::savePdf()
         } restore;
         printout_->writePdf(path);
     });
-    if (salvo && ui::askYesNo(QStringLiteral("Aviso"),
-                              QStringLiteral("O PDF foi salvo em \"%1\".\nDeseja abri-lo agora?").arg(QDir::toNativeSeparators(path))))
+    if (!salvo)
+        return;
+    const QString pergunta =
+        QStringLiteral("O PDF foi salvo em \"%1\".\nDeseja abri-lo agora?").arg(QDir::toNativeSeparators(path));
+    if (ui::askYesNo(QStringLiteral("Aviso"), pergunta))
         ui::abreEndereco(QUrl::fromLocalFile(path));
 }
 

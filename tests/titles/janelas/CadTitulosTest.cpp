@@ -528,6 +528,15 @@ TEST_F(Titulos, ASingleCompanyIsChosenForANewTitle)
     EXPECT_EQ(u->lcbEmpresa->currentText(), QStringLiteral("Beta"));
     QTest::keyClick(u->lcbEmpresa, Qt::Key_Return);
     EXPECT_EQ(u->txtFatura->text(), QStringLiteral("1"));
+    // The client list the same way.
+    u->lcbCliente->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([u] { return u->lcbCliente->view()->isVisible(); }));
+    EXPECT_FALSE(u->lcbCliente->view()->currentIndex().isValid());
+    QTest::qWait(QApplication::keyboardInputInterval() + 20);
+    QTest::keyClicks(u->lcbCliente->view(), QStringLiteral("ca"));
+    EXPECT_EQ(u->lcbCliente->view()->currentIndex().data().toString(), QStringLiteral("Carla Dias"));
+    QTest::keyClick(u->lcbCliente->view(), Qt::Key_Return);
+    EXPECT_EQ(u->lcbCliente->currentText(), QStringLiteral("Carla Dias"));
     clica(u->ToolBar1->btCancela);
 }
 
