@@ -33,9 +33,11 @@ void ConsultaPesquisaTitulos::aplicaEm(db::Query &query) const
 ConsultaPesquisaTitulos MontaPesquisaTitulos(const CriteriosPesquisaTitulos &criterios)
 {
     ConsultaPesquisaTitulos c;
-    // The names of the drawee and the first guarantor come with each title, read only for the rows shown.
-    c.sql << QStringLiteral("SELECT D.*, C.RazaoSocial AS NomeCliente, A.RazaoSocial AS NomeAvalista")
-          << QStringLiteral("FROM Duplicatas D") << QStringLiteral("LEFT JOIN Clientes C ON C.Cliente_ID = D.Cliente_ID")
+    // The names of the company, the drawee and the first guarantor come with each title, read only
+    // for the rows shown.
+    c.sql << QStringLiteral("SELECT D.*, E.Fantasia AS NomeEmpresa, C.RazaoSocial AS NomeCliente, A.RazaoSocial AS NomeAvalista")
+          << QStringLiteral("FROM Duplicatas D") << QStringLiteral("LEFT JOIN Empresa E ON E.Empresa_ID = D.Empresa_ID")
+          << QStringLiteral("LEFT JOIN Clientes C ON C.Cliente_ID = D.Cliente_ID")
           << QStringLiteral("LEFT JOIN Clientes A ON A.Cliente_ID = D.Avalista_ID")
           << QStringLiteral("WHERE D.Duplicata_ID IS NOT NULL");
     const QString fatura = criterios.fatura.trimmed();

@@ -60,6 +60,8 @@ const char *pictureFormat(const QByteArray &bytes)
         return "BMP";
     if (bytes.startsWith("\xFF\xD8\xFF"))
         return "JPEG";
+    if (bytes.startsWith("\x89PNG\r\n\x1A\n"))
+        return "PNG";
     return nullptr;
 }
 

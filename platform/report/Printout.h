@@ -27,6 +27,8 @@ public:
     explicit Printout(std::shared_ptr<Document> document);
 
     const QString &name() const { return document_->report.name; }
+    // The name a saved copy is proposed under, without extension.
+    const QString &fileName() const { return document_->report.fileName.isEmpty() ? name() : document_->report.fileName; }
     int pageCount() const { return static_cast<int>(pages_.size()); }
     double paperWidth() const { return document_->report.paperWidth; }
     double paperHeight() const { return document_->report.paperHeight; }

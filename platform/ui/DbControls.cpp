@@ -347,7 +347,7 @@ void DbLookupCombo::focusInEvent(QFocusEvent *event)
 
 DbImagem::DbImagem(QWidget *parent) : QLabel(parent), vinculo_(new VinculoCampo(this, [this] { mostra(); }))
 {
-    setScaledContents(true);
+    setAlignment(Qt::AlignCenter);
     setFrameShape(QFrame::StyledPanel);
 }
 
@@ -359,10 +359,29 @@ void DbImagem::liga(db::Query *query, const QString &campo)
 void DbImagem::mostra()
 {
     const db::Field *f = vinculo_->campo();
-    QPixmap figura;
+    figura_ = QPixmap();
     if (f && !f->isNull())
-        figura.loadFromData(f->asBytes());
-    setPixmap(figura);
+        figura_.loadFromData(f->asBytes());
+    ajusta();
+}
+
+void DbImagem::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    ajusta();
+}
+
+// A logo of any shape fits the control without being stretched out of it.
+void DbImagem::ajusta()
+{
+    if (figura_.isNull()) {
+        setPixmap(QPixmap());
+        return;
+    }
+    const qreal escala = devicePixelRatioF();
+    QPixmap cabe = figura_.scaled(contentsRect().size() * escala, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    cabe.setDevicePixelRatio(escala);
+    setPixmap(cabe);
 }
 
 bool DbImagem::carregaArquivo(const QString &arquivo)

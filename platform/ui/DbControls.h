@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableView>
@@ -125,7 +126,8 @@ private:
     bool mostrando_ = false;
 };
 
-// A picture kept in a binary field, shown stretched to the control.
+// A picture kept in a binary field, shown as large as the control allows with its proportions,
+// centred.
 class DbImagem : public QLabel {
     Q_OBJECT
 public:
@@ -133,13 +135,18 @@ public:
     void liga(db::Query *query, const QString &campo);
     // Loads a picture file into the field; false when it is not a picture of an accepted format.
     bool carregaArquivo(const QString &arquivo);
-    // The picture formats taken from files, as Qt names them ("bmp", "jpeg"); empty takes any.
+    // The picture formats taken from files, as Qt names them ("bmp", "jpeg", "png"); empty takes any.
     void setFormatos(const QStringList &formatos) { formatos_ = formatos; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void mostra();
+    void ajusta();
     VinculoCampo *vinculo_;
     QStringList formatos_;
+    QPixmap figura_;
 };
 
 // A read-only grid over a query: one row per record, the query's cursor and the selected

@@ -45,10 +45,11 @@ protected:
                          .arg(q.field(QStringLiteral("Duplicata_ID")).asInteger());
         nomes.clear();
         for (q.first(); !q.eof(); q.next())
-            nomes << q.field(QStringLiteral("NomeCliente")).asString() + QLatin1Char('/') + q.field(QStringLiteral("NomeAvalista")).asString();
+            nomes << q.field(QStringLiteral("NomeEmpresa")).asString() + QLatin1Char('/') + q.field(QStringLiteral("NomeCliente")).asString()
+                         + QLatin1Char('/') + q.field(QStringLiteral("NomeAvalista")).asString();
         return lista.join(QLatin1Char(' '));
     }
-    QStringList nomes;   // drawee/guarantor of each title found, in order
+    QStringList nomes;   // company/drawee/guarantor of each title found, in order
 };
 
 CriteriosPesquisaTitulos criterios(const char *fatura, std::optional<qint64> cliente, std::optional<qint64> avalista,
@@ -100,10 +101,10 @@ TEST_F(PesquisaTitulosBanco, CriteriaAndOrders)
     }
 }
 
-TEST_F(PesquisaTitulosBanco, EachTitleComesWithItsDraweeAndGuarantor)
+TEST_F(PesquisaTitulosBanco, EachTitleComesWithItsCompanyDraweeAndGuarantor)
 {
     EXPECT_EQ(encontrados(criterios("1", std::nullopt, std::nullopt, "", OrdemPesquisaTitulos::Fatura)), QStringLiteral("1/1 2/1"));
-    EXPECT_EQ(nomes, (QStringList{"Ana/Bruno", "Bruno/"}));
+    EXPECT_EQ(nomes, (QStringList{"A/Ana/Bruno", "B/Bruno/"}));
 }
 
 TEST(PesquisaTitulos, TypedTextNeverEntersTheStatement)
@@ -112,8 +113,9 @@ TEST(PesquisaTitulos, TypedTextNeverEntersTheStatement)
                                      OrdemPesquisaTitulos::Observacao};
     const ConsultaPesquisaTitulos consulta = MontaPesquisaTitulos(c);
     const QString sql = consulta.sql.join(QLatin1Char('\n'));
-    EXPECT_EQ(sql, QStringLiteral("SELECT D.*, C.RazaoSocial AS NomeCliente, A.RazaoSocial AS NomeAvalista\n"
+    EXPECT_EQ(sql, QStringLiteral("SELECT D.*, E.Fantasia AS NomeEmpresa, C.RazaoSocial AS NomeCliente, A.RazaoSocial AS NomeAvalista\n"
                                   "FROM Duplicatas D\n"
+                                  "LEFT JOIN Empresa E ON E.Empresa_ID = D.Empresa_ID\n"
                                   "LEFT JOIN Clientes C ON C.Cliente_ID = D.Cliente_ID\n"
                                   "LEFT JOIN Clientes A ON A.Cliente_ID = D.Avalista_ID\n"
                                   "WHERE D.Duplicata_ID IS NOT NULL\n"
