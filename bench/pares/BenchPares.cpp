@@ -326,7 +326,7 @@ double medeCpu(int rodadas, const std::function<void()> &preparo, const std::fun
     return massa::mediana(tempos);
 }
 
-int janelaDeTitulos(const QString &arquivo)
+int medeJanelaDeTitulos(const QString &arquivo)
 {
     massa::ProgramaMedido programa(arquivo);
     TDados &dados = *programa.dados;
@@ -471,7 +471,7 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == QStringLiteral("--janela-titulos"))
-        return janelaDeTitulos(args[2]);
+        return medeJanelaDeTitulos(args[2]);
     if (args.size() < 2) {
         std::fprintf(stderr, "uso: bench_pares PASTA [titulos] [clientes] [janela] [partida]\n");
         return 2;

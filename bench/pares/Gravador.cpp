@@ -108,7 +108,9 @@ public:
     void drawPath(const QPainterPath &caminho) override { caixa(caminho.boundingRect(), true); }
     void drawPolygon(const QPointF *pontos, int quantos, PolygonDrawMode) override
     {
-        drawPath(QPainterPath(QPolygonF(QList<QPointF>(pontos, pontos + quantos))));
+        QPainterPath caminho;
+        caminho.addPolygon(QPolygonF(QList<QPointF>(pontos, pontos + quantos)));
+        drawPath(caminho);
     }
     void drawPolygon(const QPoint *pontos, int quantos, PolygonDrawMode modo) override
     {
