@@ -36,9 +36,11 @@ inline QStringList qrPesqEmpresas()
     };
 }
 
+// The lists of clients show a client's name and hand back its number: they read nothing else.
 inline QStringList qrPesqClientes()
 {
-    return {QStringLiteral("SELECT * "), QStringLiteral("FROM Clientes"), QStringLiteral("ORDER BY Fantasia COLLATE PTBR")};
+    return {QStringLiteral("SELECT Cliente_ID, RazaoSocial "), QStringLiteral("FROM Clientes"),
+            QStringLiteral("ORDER BY Fantasia COLLATE PTBR")};
 }
 
 inline QStringList qrConfig()

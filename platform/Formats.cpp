@@ -122,7 +122,18 @@ QString formatScaled(std::int64_t value, int scaleDigits, const QString &pattern
 
 QString formatDate(const QDate &date)
 {
-    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    int ano = 0, mes = 0, dia = 0;
+    if (!date.isValid())
+        return QString();
+    date.getDate(&ano, &mes, &dia);
+    if (ano < 1000 || ano > 9999)
+        return date.toString(QStringLiteral("dd/MM/yyyy"));
+    // Written digit by digit: every row of a report or an export shows dates.
+    const char16_t texto[10] = {char16_t(u'0' + dia / 10),  char16_t(u'0' + dia % 10),       u'/',
+                                char16_t(u'0' + mes / 10),  char16_t(u'0' + mes % 10),       u'/',
+                                char16_t(u'0' + ano / 1000), char16_t(u'0' + ano / 100 % 10), char16_t(u'0' + ano / 10 % 10),
+                                char16_t(u'0' + ano % 10)};
+    return QString(reinterpret_cast<const QChar *>(texto), 10);
 }
 
 QString formatDateTime(const QDateTime &dateTime)
@@ -191,6 +202,37 @@ QString toIsoDateTime(const QDateTime &dateTime)
     if (dateTime.time() == QTime(0, 0))
         return toIsoDate(dateTime.date());
     return dateTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+namespace {
+
+// "yyyy-MM-dd" at the start of the text, read digit by digit; null when it is not there.
+QDate leadingIsoDate(const QString &text)
+{
+    if (text.size() < 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return QDate();
+    int campos[3] = {0, 0, 0};
+    const int inicio[3] = {0, 5, 8}, digitos[3] = {4, 2, 2};
+    for (int c = 0; c < 3; ++c) {
+        for (int i = inicio[c]; i < inicio[c] + digitos[c]; ++i) {
+            const char16_t d = text.at(i).unicode();
+            if (d < u'0' || d > u'9')
+                return QDate();
+            campos[c] = campos[c] * 10 + (d - u'0');
+        }
+    }
+    return QDate(campos[0], campos[1], campos[2]);
+}
+
+} // namespace
+
+QDate fromIsoDate(const QString &text)
+{
+    if (text.size() == 10) {
+        const QDate d = leadingIsoDate(text);
+        return d.isValid() ? d : QDate::fromString(text, Qt::ISODate);
+    }
+    return fromIsoDateTime(text).date();
 }
 
 QDateTime fromIsoDateTime(const QString &text)

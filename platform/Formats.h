@@ -31,5 +31,8 @@ QString monthName(int month);                          // 1 -> "janeiro"
 QString toIsoDate(const QDate &date);                  // "2009-06-09"
 QString toIsoDateTime(const QDateTime &dateTime);      // "2009-06-09" at midnight, else "2009-06-09 14:05:09"
 QDateTime fromIsoDateTime(const QString &text);        // invalid for malformed text
+// The day of a stored date or date and time, without the time of day and so without the local
+// time zone: "2009-06-09" and "2009-06-09 14:05:09" are both 9 June 2009; null for malformed text.
+QDate fromIsoDate(const QString &text);
 
 } // namespace zeltra::formats

@@ -198,12 +198,16 @@ void TfrmCadTitulos::ligaCabecalho()
 {
     auto *u = ui_.get();
     u->lcbEmpresa->liga(&qrDuplicatas, kEmpresa, &Dados->qrPesqEmpresas, kEmpresa, QStringLiteral("Fantasia"));
-    u->lcbCliente->liga(&qrDuplicatas, QStringLiteral("Cliente_ID"), &Dados->qrPesqClientes, QStringLiteral("Cliente_ID"),
-                        QStringLiteral("RazaoSocial"));
-    u->lcbAvalista->liga(&qrDuplicatas, QStringLiteral("Avalista_ID"), &Dados->qrPesqClientes,
-                         QStringLiteral("Cliente_ID"), QStringLiteral("RazaoSocial"));
-    u->lcbAvalista2->liga(&qrDuplicatas, QStringLiteral("Avalista2_ID"), &Dados->qrPesqClientes,
-                          QStringLiteral("Cliente_ID"), QStringLiteral("RazaoSocial"));
+    // The clients may be a hundred thousand: each list shows the title's client by its number
+    // and reads the whole list only when the user works it.
+    const auto nomeDoCliente = [](const QVariant &cliente) {
+        return Dados->Conexao.scalar(QStringLiteral("SELECT RazaoSocial FROM Clientes WHERE Cliente_ID = :c"),
+                                     {{QStringLiteral("c"), cliente}});
+    };
+    for (auto [lista, campo] : {std::pair{u->lcbCliente, "Cliente_ID"}, std::pair{u->lcbAvalista, "Avalista_ID"},
+                                std::pair{u->lcbAvalista2, "Avalista2_ID"}})
+        lista->ligaSobDemanda(&qrDuplicatas, QLatin1String(campo), &Dados->qrPesqClientes, QStringLiteral("Cliente_ID"),
+                              QStringLiteral("RazaoSocial"), nomeDoCliente);
     u->lcbPracaPgto->liga(&qrDuplicatas, QStringLiteral("PracaPgto_ID"), &Dados->qrPesqCidades,
                           QStringLiteral("Municipio_ID"), QStringLiteral("Nome"));
     for (ui::DbLookupCombo *lista : {u->lcbEmpresa, u->lcbCliente, u->lcbAvalista, u->lcbAvalista2, u->lcbPracaPgto})
@@ -261,7 +265,7 @@ void TfrmCadTitulos::abre()
     ui_->dtInicio->setData(QDate());
     ui_->txtVencimento->setData(QDate());
     ui_->txtDataRecebimento->setData(QDate());
-    for (db::Query *lista : {&Dados->qrPesqClientes, &Dados->qrPesqCidades, &Dados->qrPesqEmpresas, &Dados->qrConfig})
+    for (db::Query *lista : {&Dados->qrPesqCidades, &Dados->qrPesqEmpresas, &Dados->qrConfig})
         lista->open();
     qrDuplicatas.open();
     qrDuplicatas.last();

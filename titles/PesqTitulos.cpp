@@ -13,6 +13,7 @@
 
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 
 namespace zeltra {
 
@@ -54,8 +55,20 @@ TFrmPesqTitulos::TFrmPesqTitulos(QWidget *parent)
 
     connect(u->Edit1, &QLineEdit::textChanged, this,
             [this] { ui::guarded([this] { pesquisa(OrdemPesquisaTitulos::Fatura); }); });
-    connect(u->txtObservacoes, &QLineEdit::textChanged, this,
+    // The notes are searched anywhere in them, which reads every title: the search waits for a
+    // pause in the typing (or for the user to leave the field) instead of running at each key.
+    esperaObservacoes_ = new QTimer(this);
+    esperaObservacoes_->setSingleShot(true);
+    esperaObservacoes_->setInterval(kPausaNaDigitacaoMs);
+    connect(esperaObservacoes_, &QTimer::timeout, this,
             [this] { ui::guarded([this] { pesquisa(OrdemPesquisaTitulos::Observacao); }); });
+    connect(u->txtObservacoes, &QLineEdit::textChanged, esperaObservacoes_, qOverload<>(&QTimer::start));
+    connect(u->txtObservacoes, &QLineEdit::editingFinished, this, [this] {
+        if (esperaObservacoes_->isActive()) {
+            esperaObservacoes_->stop();
+            ui::guarded([this] { pesquisa(OrdemPesquisaTitulos::Observacao); });
+        }
+    });
     connect(u->DBGrid1, &ui::DbGrid::escolhido, this, &TFrmPesqTitulos::DBGrid1DblClick);
     connect(u->btFechar, &QToolButton::clicked, this, &QDialog::reject);
     auto *teclas = new Teclas(this);

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class QComboBox;
+class QTimer;
 
 #include <memory>
 #include <optional>
@@ -31,6 +32,8 @@ public:
 
     // Runs the search again, the list ordered by the criterion that triggered it.
     void pesquisa(OrdemPesquisaTitulos ordem);
+    // How long the typing in the notes must pause before they are searched.
+    static constexpr int kPausaNaDigitacaoMs = 250;
     void DBGrid1DblClick();
 
 protected:
@@ -45,6 +48,7 @@ private:
 
     std::unique_ptr<Ui::FrmPesqTitulos> ui_;
     OrdemPesquisaTitulos ordem_ = OrdemPesquisaTitulos::Fatura;
+    QTimer *esperaObservacoes_ = nullptr;
 };
 
 extern QPointer<TFrmPesqTitulos> frmPesqTitulos;

@@ -23,6 +23,12 @@ bool isWholeNumber(const QVariant &v)
     throw DatabaseError(message);
 }
 
+// A date stored without a time of day ("2009-06-09").
+bool isDateOnly(const QVariant &stored)
+{
+    return stored.typeId() == QMetaType::QString && stored.toString().size() == 10;
+}
+
 std::optional<qint64> parseWhole(const QString &text)
 {
     bool ok = false;
@@ -51,6 +57,8 @@ QString Value::asString() const
     case FieldKind::Currency:
         return formats::formatMoney(asMoney(), QStringLiteral("0.####"));
     case FieldKind::Date: {
+        if (isDateOnly(stored_))
+            return formats::formatDate(asDate());
         const QDateTime dt = asDateTime();
         return dt.time() == QTime(0, 0) ? formats::formatDate(dt.date()) : formats::formatDateTime(dt);
     }
@@ -95,7 +103,10 @@ QDateTime Value::asDateTime() const
 
 QDate Value::asDate() const
 {
-    return asDateTime().date();
+    if (isNull())
+        return QDate();
+    // A day needs no time zone: read without making a local date and time.
+    return formats::fromIsoDate(stored_.toString());
 }
 
 bool Value::asBoolean() const
@@ -124,10 +135,11 @@ QString Value::displayText(const QString &pattern) const
     case FieldKind::Currency:
         return formats::formatMoney(asMoney(), pattern.isEmpty() ? QStringLiteral("###,###,###,###0.00") : pattern);
     case FieldKind::Date: {
-        const QDateTime dt = asDateTime();
-        if (!pattern.isEmpty())
-            return dt.toString(pattern);
-        return asString();
+        if (pattern.isEmpty())
+            return asString();
+        if (isDateOnly(stored_) && pattern == QLatin1String("dd/MM/yyyy"))
+            return formats::formatDate(asDate());
+        return asDateTime().toString(pattern);
     }
     case FieldKind::Integer:
     case FieldKind::AutoInc:

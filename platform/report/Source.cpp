@@ -38,9 +38,10 @@ db::Value QuerySource::value(int row, const QString &field)
     return query_->record(row).value(field);
 }
 
-PagedQuerySource::PagedQuerySource(db::Connection &connection, QStringList sql, QHash<QString, QVariant> params,
-                                   int blockRows)
-    : connection_(connection), sql_(std::move(sql)), params_(std::move(params)), blockRows_(blockRows)
+PagedQuerySource::PagedQuerySource(db::Connection &connection, QStringList sql, QStringList keyColumns,
+                                   QHash<QString, QVariant> params, int blockRows)
+    : connection_(connection), sql_(std::move(sql)), keyColumns_(std::move(keyColumns)), params_(std::move(params)),
+      blockRows_(blockRows)
 {
 }
 
@@ -60,16 +61,41 @@ int PagedQuerySource::count()
     return count_;
 }
 
+// The block after a key, or at a position: the statement's rows ordered by the key.
+QString PagedQuerySource::blockSql(bool afterKey) const
+{
+    QStringList columns, values;
+    for (int i = 0; i < keyColumns_.size(); ++i) {
+        columns << QLatin1Char('"') + QString(keyColumns_[i]).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+        values << QStringLiteral(":zeltra_k%1").arg(i);
+    }
+    QString sql = QStringLiteral("SELECT * FROM (") + sql_.join(QLatin1Char('\n')) + QStringLiteral("\n) AS zeltra_bloco");
+    if (afterKey)
+        sql += QStringLiteral(" WHERE (") + columns.join(QLatin1String(", ")) + QStringLiteral(") > (")
+               + values.join(QLatin1String(", ")) + QLatin1Char(')');
+    sql += QStringLiteral(" ORDER BY ") + columns.join(QLatin1String(", ")) + QStringLiteral(" LIMIT :zeltra_linhas");
+    return afterKey ? sql : sql + QStringLiteral(" OFFSET :zeltra_primeira");
+}
+
 void PagedQuerySource::readBlock(int first)
 {
-    block_ = std::make_unique<db::Query>(&connection_);
-    block_->setSql(sql_ + QStringList{QStringLiteral("LIMIT :LinhasDoBloco OFFSET :PrimeiraDoBloco")});
+    // The block that follows the one held starts after its last key; any other, at its position.
+    const bool next = block_ && first == blockFirst_ + blockRows_ && block_->recordCount() == blockRows_;
+    auto block = std::make_unique<db::Query>(&connection_);
+    block->setSql(blockSql(next));
     for (auto it = params_.cbegin(); it != params_.cend(); ++it)
-        block_->setParam(it.key(), it.value());
-    block_->setParam(QStringLiteral("LinhasDoBloco"), blockRows_);
-    block_->setParam(QStringLiteral("PrimeiraDoBloco"), first);
-    block_->open();
-    block_->recordCount();
+        block->setParam(it.key(), it.value());
+    block->setParam(QStringLiteral("zeltra_linhas"), blockRows_);
+    if (next) {
+        const db::Record last = block_->record(blockRows_ - 1);
+        for (int i = 0; i < keyColumns_.size(); ++i)
+            block->setParam(QStringLiteral("zeltra_k%1").arg(i), last.value(keyColumns_[i]).stored());
+    } else {
+        block->setParam(QStringLiteral("zeltra_primeira"), first);
+    }
+    block->open();
+    block->recordCount();
+    block_ = std::move(block);
     blockFirst_ = first;
 }
 

@@ -62,21 +62,26 @@ private:
 };
 
 // The rows of a SELECT read in blocks, so that a list of any length costs the memory of one
-// block: counted once, then read forwards a block at a time (a step back reads again).
-// The statement must order its rows by a unique key.
+// block: counted once, then read forwards a block at a time, each block from the ordering key
+// of the last row read (a block costs the same at the end of the list as at its start). A
+// step back or a jump reads the block it lands in by its position.
 class PagedQuerySource final : public Source {
 public:
-    PagedQuerySource(db::Connection &connection, QStringList sql, QHash<QString, QVariant> params = {},
-                     int blockRows = 512);
+    // The statement has no ORDER BY: its rows are ordered by keyColumns, result columns that
+    // together identify a row.
+    PagedQuerySource(db::Connection &connection, QStringList sql, QStringList keyColumns,
+                     QHash<QString, QVariant> params = {}, int blockRows = 512);
     ~PagedQuerySource() override;
     int count() override;
     db::Value value(int row, const QString &field) override;
 
 private:
     void readBlock(int first);
+    QString blockSql(bool afterKey) const;
 
     db::Connection &connection_;
     QStringList sql_;
+    QStringList keyColumns_;
     QHash<QString, QVariant> params_;
     int blockRows_;
     int count_ = -1;

@@ -46,7 +46,12 @@ CampoData::CampoData(QWidget *parent) : DbEdit(parent)
     QAction *abre = addAction(setaParaBaixo(), QLineEdit::TrailingPosition);
     abre->setToolTip(QStringLiteral("Calendário (F4 ou Alt+Seta para baixo)"));
     connect(abre, &QAction::triggered, this, &CampoData::abreCalendario);
+}
 
+// The calendar is built when it first drops down: a window holds several date fields, and most
+// are typed into.
+void CampoData::montaCalendario()
+{
     popup_ = new QFrame(this, Qt::Popup);
     popup_->setFrameShape(QFrame::StyledPanel);
     popup_->setAccessibleName(QStringLiteral("Calendário"));
@@ -107,6 +112,8 @@ void CampoData::abreCalendario()
 {
     if (!isEnabled() || isReadOnly())
         return;
+    if (!popup_)
+        montaCalendario();
     calendarioWidget_->setSelectedDate(data().isValid() ? data() : QDate::currentDate());
     popup_->adjustSize();
     popup_->move(mapToGlobal(QPoint(0, height())));

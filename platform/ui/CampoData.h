@@ -27,12 +27,14 @@ public:
     QString confere() const;
 
     void abreCalendario();
+    // The calendar's window; null until it first drops down.
     QFrame *calendario() const { return popup_; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void montaCalendario();
     void escolhe(const QDate &data);
     QFrame *popup_ = nullptr;
     QCalendarWidget *calendarioWidget_ = nullptr;

@@ -261,9 +261,69 @@ void DbLookupCombo::liga(db::Query *query, const QString &campo, db::Query *list
                          const QString &exibe)
 {
     ligaLista(lista, chave, exibe);
-    connect(lista, &db::Query::afterOpen, this, [this] { mostra(); });
-    connect(lista, &db::Query::afterRefresh, this, [this] { mostra(); });
+    acompanha(query, campo);
+}
+
+void DbLookupCombo::acompanha(db::Query *query, const QString &campo)
+{
+    connect(lista_, &db::Query::afterOpen, this, [this] { mostra(); });
+    connect(lista_, &db::Query::afterRefresh, this, [this] { mostra(); });
     vinculo_->liga(query, campo);
+}
+
+void DbLookupCombo::ligaSobDemanda(db::Query *query, const QString &campo, db::Query *lista, const QString &chave,
+                                   const QString &exibe, std::function<QVariant(const QVariant &)> nome)
+{
+    nomeDaChave_ = std::move(nome);
+    listaEmUso_ = false;
+    lista_ = lista;
+    chave_ = chave;
+    // The models belong to the control's tie: a model the control owns is deleted when it
+    // takes another.
+    modelo_ = new db::QueryModel(lista, vinculo_);
+    modelo_->setColumns({exibe});
+    linhaMostrada_ = new QStringListModel(vinculo_);
+    setModel(linhaMostrada_);
+    acompanha(query, campo);
+}
+
+void DbLookupCombo::usaLista()
+{
+    if (listaEmUso_ || !lista_)
+        return;
+    if (!lista_->isOpen())
+        guarded([this] { lista_->open(); });
+    listaEmUso_ = true;
+    mostrando_ = true;
+    setModel(modelo_);
+    setModelColumn(0);
+    mostrando_ = false;
+    mostra();
+}
+
+void DbLookupCombo::largaLista()
+{
+    if (!nomeDaChave_)
+        return;
+    listaEmUso_ = false;
+    mostrando_ = true;
+    setModel(linhaMostrada_);
+    mostrando_ = false;
+    mostra();
+}
+
+// The row shown read by its key alone.
+void DbLookupCombo::mostraPelaChave()
+{
+    const db::Field *f = vinculo_->campo();
+    chaveMostrada_ = f ? f->value().stored() : QVariant();
+    QVariant nome;
+    if (!chaveMostrada_.isNull())
+        guarded([&] { nome = nomeDaChave_(chaveMostrada_); });
+    mostrando_ = true;
+    linhaMostrada_->setStringList(nome.isNull() ? QStringList() : QStringList{nome.toString()});
+    setCurrentIndex(nome.isNull() ? -1 : 0);
+    mostrando_ = false;
 }
 
 int DbLookupCombo::linhaDaChave(const QVariant &chave)
@@ -278,6 +338,8 @@ int DbLookupCombo::linhaDaChave(const QVariant &chave)
 
 QVariant DbLookupCombo::chave() const
 {
+    if (!listaEmUso_)
+        return chaveMostrada_;
     if (currentIndex() < 0 || !lista_ || !lista_->isOpen())
         return QVariant();
     return lista_->valueAt(currentIndex(), lista_->field(chave_).index()).stored();
@@ -285,11 +347,16 @@ QVariant DbLookupCombo::chave() const
 
 void DbLookupCombo::escolheChave(const QVariant &chave)
 {
+    usaLista();
     setCurrentIndex(linhaDaChave(chave));
 }
 
 void DbLookupCombo::mostra()
 {
+    if (!listaEmUso_) {
+        mostraPelaChave();
+        return;
+    }
     const db::Field *f = vinculo_->campo();
     const int linha = f ? linhaDaChave(f->value().stored()) : -1;
     mostrando_ = true;
@@ -301,6 +368,7 @@ void DbLookupCombo::showPopup()
 {
     // With nothing chosen no row is offered: the list would otherwise put its first row under
     // the cursor as it takes the focus, and Enter would choose a city the user never chose.
+    usaLista();
     if (currentIndex() < 0)
         view()->setCurrentIndex(QModelIndex());
     // The list takes its height from the rows it holds: a page of them is read first.
@@ -325,7 +393,7 @@ bool DbLookupCombo::eventFilter(QObject *watched, QEvent *event)
 void DbLookupCombo::escolhe(int linha)
 {
     db::Field *f = vinculo_->campo();
-    if (mostrando_ || !f || !vinculo_->editando() || !lista_ || linha < 0)
+    if (mostrando_ || !listaEmUso_ || !f || !vinculo_->editando() || !lista_ || linha < 0)
         return;
     guarded([&] { f->setValue(lista_->valueAt(linha, lista_->field(chave_).index()).stored()); });
 }
@@ -341,6 +409,34 @@ void DbLookupCombo::focusInEvent(QFocusEvent *event)
             if (hasFocus())
                 showPopup();
         });
+}
+
+void DbLookupCombo::focusOutEvent(QFocusEvent *event)
+{
+    QComboBox::focusOutEvent(event);
+    // Its own list dropped down takes the focus for a while; leaving for good lets the list go.
+    if (event->reason() != Qt::PopupFocusReason && !view()->isVisible())
+        largaLista();
+}
+
+// The keys and the wheel that move along the list or find a row in it need the list.
+void DbLookupCombo::keyPressEvent(QKeyEvent *event)
+{
+    const int tecla = event->key();
+    const bool letra = !event->text().isEmpty() && event->text().at(0).isPrint();
+    const bool naLista = letra || tecla == Qt::Key_Up || tecla == Qt::Key_Down || tecla == Qt::Key_PageUp
+                         || tecla == Qt::Key_PageDown || tecla == Qt::Key_Home || tecla == Qt::Key_End
+                         || tecla == Qt::Key_F4;
+    if (naLista && isEnabled())
+        usaLista();
+    QComboBox::keyPressEvent(event);
+}
+
+void DbLookupCombo::wheelEvent(QWheelEvent *event)
+{
+    if (isEnabled())
+        usaLista();
+    QComboBox::wheelEvent(event);
 }
 
 // ---- DbImagem -------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStringListModel>
 #include <QTableView>
 
 #include <functional>
@@ -99,6 +100,12 @@ class DbLookupCombo : public QComboBox {
 public:
     explicit DbLookupCombo(QWidget *parent = nullptr);
     void liga(db::Query *query, const QString &campo, db::Query *lista, const QString &chave, const QString &exibe);
+    // Bound as liga does, for a list that may be long (every client): the list is read only when
+    // the user drops it down, types into the control or turns the wheel over it, and let go when
+    // the control is left; until then the control shows the text `nome` gives for the field's
+    // key (a null text: a key of no row, shown empty), whatever the size of the list.
+    void ligaSobDemanda(db::Query *query, const QString &campo, db::Query *lista, const QString &chave,
+                        const QString &exibe, std::function<QVariant(const QVariant &chave)> nome);
     // The list alone, bound to no field (a search criterion): the choice is read with chave().
     void ligaLista(db::Query *lista, const QString &chave, const QString &exibe);
     // The key of the chosen row, null when none is chosen; choosing by key (null clears).
@@ -112,18 +119,31 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Follows the field and the list: shows the field's row whenever either changes.
+    void acompanha(db::Query *query, const QString &campo);
     void mostra();
+    void mostraPelaChave();
     void escolhe(int linha);
     int linhaDaChave(const QVariant &chave);
+    // A list read on demand: the whole list in the control, or back to the one row shown.
+    void usaLista();
+    void largaLista();
     VinculoCampo *vinculo_;
     QPointer<db::Query> lista_;
     db::QueryModel *modelo_ = nullptr;
     QString chave_;
     bool abreAoEntrar_ = false;
     bool mostrando_ = false;
+    std::function<QVariant(const QVariant &)> nomeDaChave_;   // set for a list read on demand
+    QStringListModel *linhaMostrada_ = nullptr;               // the one row shown meanwhile
+    QVariant chaveMostrada_;
+    bool listaEmUso_ = true;
 };
 
 // A picture kept in a binary field, shown as large as the control allows with its proportions,

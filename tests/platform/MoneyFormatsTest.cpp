@@ -1,8 +1,11 @@
 #include "QtPrinters.h"
 #include "Formats.h"
 #include "Money.h"
+#include "db/Value.h"
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 using zeltra::Money;
 using namespace zeltra::formats;
@@ -72,6 +75,37 @@ TEST(Formats, ReadsAndShowsDatesDayFirst)
               QDate(QDate::currentDate().year(), 2, 1));
     for (const char *bad : {"31/02/2025", "29/02/2025", "2025-01-10", "10/13/2025", "", "1/1", "aa/bb/cccc", "01/01/202"})
         EXPECT_FALSE(parseDate(QString::fromLatin1(bad)).has_value()) << bad;
+}
+
+// A stored day is shown and read as that day wherever the machine is, without its time zone: in
+// Brazil's old summer time some midnights did not exist (4 November 2018 began at 01:00).
+TEST(Formats, AStoredDayNeedsNoTimeZone)
+{
+    const QByteArray zona = qgetenv("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    struct Case { const char *stored; const char *asString; QDate day; };
+    const Case cases[] = {
+        {"2018-11-04", "04/11/2018", QDate(2018, 11, 4)},
+        {"2025-03-31", "31/03/2025", QDate(2025, 3, 31)},
+        {"2018-11-04 14:05:09", "04/11/2018 14:05:09", QDate(2018, 11, 4)},
+        {"0999-01-02", "02/01/0999", QDate(999, 1, 2)},
+        {"2025-02-30", "", QDate()},
+        {"2025-3-31", "", QDate()},
+        {"31/03/2025", "", QDate()},
+    };
+    for (const Case &c : cases) {
+        const zeltra::db::Value v(QString::fromLatin1(c.stored), zeltra::db::FieldKind::Date);
+        EXPECT_EQ(v.asString(), QString::fromLatin1(c.asString)) << c.stored;
+        EXPECT_EQ(v.asDate(), c.day) << c.stored;
+        EXPECT_EQ(v.displayText(QStringLiteral("dd/MM/yyyy")), formatDate(c.day)) << c.stored;
+        EXPECT_EQ(fromIsoDate(QString::fromLatin1(c.stored)), c.day) << c.stored;
+    }
+    if (zona.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zona);
+    tzset();
 }
 
 // A two-digit year is the one within fifty years of today, before or after.

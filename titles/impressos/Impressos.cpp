@@ -265,8 +265,8 @@ std::shared_ptr<report::Document> relacaoClientes(db::Connection &conexao, const
     auto clientes = std::make_shared<report::PagedQuerySource>(
         conexao, QStringList{QStringLiteral("SELECT C.*, (M.Nome || ' - ' || U.Sigla) AS lkCidade"),
                              QStringLiteral("FROM (Clientes C LEFT JOIN Municipios M ON M.Municipio_ID = C.Municipio_ID)"),
-                             QStringLiteral("LEFT JOIN UFs U ON U.UF_ID = M.UF_ID"),
-                             QStringLiteral("ORDER BY C.Cliente_ID")});
+                             QStringLiteral("LEFT JOIN UFs U ON U.UF_ID = M.UF_ID")},
+        QStringList{QStringLiteral("Cliente_ID")});
     if (clientes->count() == 0)
         throw NadaParaImprimir(QStringLiteral("Atenção"), QStringLiteral("Não existem Clientes Cadastrados!!"));
     auto doc = std::make_shared<report::Document>();

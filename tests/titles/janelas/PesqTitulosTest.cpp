@@ -154,12 +154,41 @@ TEST_F(PesquisaDeTitulos, ClientGuarantorAndNotes)
 
         // The notes, anywhere in them, whatever the case and accents; a quote is only a letter.
         QTest::keyClicks(u->txtObservacoes, QStringLiteral("PRE-DAT"));
-        EXPECT_EQ(lista(p), (QStringList{"1 Alfa Carla Dias "}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lista(p) == QStringList{"1 Alfa Carla Dias "}; }));
         u->txtObservacoes->setText(QStringLiteral("'"));
-        EXPECT_TRUE(lista(p).isEmpty());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lista(p).isEmpty(); }));
         EXPECT_TRUE(messages.shown.isEmpty());
         p->close();
     });
     clica(f->ui()->ToolBar1->btPesquisa);
     EXPECT_EQ(chave(f), QStringLiteral("2/12"));
+}
+
+// A search of the notes reads every title: a burst of keys searches once, after the pause in the
+// typing; leaving the field searches at once.
+TEST_F(PesquisaDeTitulos, NotesAreSearchedOnceTheTypingPauses)
+{
+    TfrmCadTitulos *f = abre();
+    whenDialogShown<TFrmPesqTitulos>([](TFrmPesqTitulos *p) {
+        auto *u = p->ui();
+        int pesquisas = 0;
+        QObject::connect(&p->qrPesquisa, &db::Query::afterOpen, p, [&pesquisas] { ++pesquisas; });
+        u->txtObservacoes->setFocus();
+        QTest::keyClicks(u->txtObservacoes, QStringLiteral("pre-dat"));
+        EXPECT_EQ(pesquisas, 0);
+        EXPECT_EQ(lista(p).size(), 4);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pesquisas > 0; }));
+        EXPECT_EQ(pesquisas, 1);
+        EXPECT_EQ(lista(p), (QStringList{"1 Alfa Carla Dias "}));
+
+        QTest::keyClick(u->txtObservacoes, Qt::Key_Backspace);
+        QTest::keyClick(u->txtObservacoes, 'x');
+        u->Edit1->setFocus();
+        EXPECT_EQ(pesquisas, 2);
+        EXPECT_TRUE(lista(p).isEmpty());
+        QTest::qWait(TFrmPesqTitulos::kPausaNaDigitacaoMs * 2);
+        EXPECT_EQ(pesquisas, 2);
+        p->close();
+    });
+    clica(f->ui()->ToolBar1->btPesquisa);
 }
