@@ -28,10 +28,15 @@ const QString kSenha = QString::fromLatin1(testing_support::kPassword);
 QMap<QString, QStringList> conteudo(db::Connection &c)
 {
     QMap<QString, QStringList> linhas;
-    for (const QString &tabela : c.scalar(QStringLiteral("SELECT group_concat(name, '|') FROM sqlite_schema WHERE type = 'table'"))
+    for (const QString &tabela : c.scalar(QStringLiteral("SELECT group_concat(name, '|') FROM pragma_table_list "
+                                                         "WHERE schema = 'main' AND type = 'table' AND NOT wr "
+                                                         "AND name <> 'sqlite_schema'"))
                                      .toString()
                                      .split(QLatin1Char('|')))
         linhas.insert(tabela, tableRows(c, tabela, QStringLiteral("rowid")));
+    // The statements that made the file; where their pages lie is the copy's own.
+    linhas.insert(QStringLiteral("sqlite_schema"),
+                  tableRows(c, QStringLiteral("(SELECT type, name, tbl_name, sql FROM sqlite_schema)"), QStringLiteral("name")));
     return linhas;
 }
 
@@ -64,11 +69,17 @@ public:
                                      "SELECT Empresa_ID, Duplicata_ID, 1, '2024-02-01', Duplicata_ID * 12345 + 7 FROM Duplicatas"));
             c.execute(QStringLiteral("INSERT INTO Faturas (Empresa_ID, Duplicata_ID, Data, Nota, Valor) "
                                      "SELECT Empresa_ID, Duplicata_ID, '2024-01-01', Duplicata_ID, 999999999 FROM Duplicatas"));
-            esperado_ = conteudo(c);
-            retrato_ = data::retrataBanco(c);
         }
         testing_support::toOldScheme(banco);
         antigo_ = bytes(banco);
+        db::Connection c;
+        c.setParameters({banco, kSenha, false});
+        c.open();
+        esperado_ = conteudo(c);
+        retrato_ = data::retrataBanco(c);
+        EXPECT_EQ(retrato_.linhas.value(QStringLiteral("Clientes")), 300);
+        EXPECT_EQ(retrato_.linhas.value(QStringLiteral("Faturas")), 200);
+        EXPECT_EQ(retrato_.somas.value(QStringLiteral("Faturas.Valor")).toLongLong(), 200 * 999999999LL);
     }
 
     // Its copy in the folder, as "Dados.mdb".

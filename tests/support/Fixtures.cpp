@@ -44,6 +44,14 @@ void toOldScheme(const QString &path)
     {
         zeltra::db::Connection c;
         openDatabase(c, plain);
+        // The earlier versions had no index of the notes: no triggers, no full-text tables.
+        const QStringList triggers = c.scalar(QStringLiteral("SELECT group_concat(name, '|') FROM sqlite_master "
+                                                             "WHERE type = 'trigger'")).toString().split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        for (const QString &trigger : triggers)
+            c.execute(QStringLiteral("DROP TRIGGER \"%1\"").arg(trigger));
+        c.execute(QStringLiteral("DROP TABLE IF EXISTS ObservacoesTrigramas"));
+        c.execute(QStringLiteral("DROP TABLE IF EXISTS ObservacoesBusca"));
+        c.execute(QStringLiteral("VACUUM"));
         ASSERT_EQ(sqlite3_rekey(c.handle(), nullptr, 0), SQLITE_OK);   // no key: a plain file
     }
     QProcess sqlcipher;
