@@ -3,6 +3,7 @@
 #include "BackupTestSupport.h"
 #include "ReferenceArchive.h"
 
+#include "ArquivoBanco.h"
 #include "db/Connection.h"
 
 #include <QDir>
@@ -100,8 +101,9 @@ TEST_F(Tool, ARestoredDatabaseOfAnEarlierVersionComesOver)
     const ToolRun restore = run({"restore", path("X.bkp"), path("alvo")});
     ASSERT_EQ(restore.status, 0) << restore.err.toStdString();
     EXPECT_TRUE(restore.out.contains(QStringLiteral("convertido para o formato atual"))) << restore.out.toStdString();
+    // The archive keeps names as Windows wrote them: the database comes back as "dados.mdb".
     zeltra::db::Connection c;
-    testing_support::openDatabase(c, path("alvo/Dados.mdb"));
+    testing_support::openDatabase(c, zeltra::data::arquivoBanco(path("alvo")));
     EXPECT_EQ(c.esquema(), zeltra::db::Esquema::SqlCipher4);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM Municipios")).toInt(), 5571);
     EXPECT_EQ(readFile(path("alvo/Dados.sqlcipher3.bak")), readFile(antigo));
