@@ -28,7 +28,8 @@ QString nome(const QString &identificador)
     return QLatin1Char('"') + QString(identificador).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
-QStringList column(db::Connection &c, const QString &sql, const db::Params &params = {})
+// The first column of every row of the statement.
+QStringList primeiraColuna(db::Connection &c, const QString &sql, const db::Params &params = {})
 {
     QStringList values;
     db::Query q(&c);
@@ -44,12 +45,17 @@ QStringList column(db::Connection &c, const QString &sql, const db::Params &para
 // the order they were created; the engine's own tables are left out.
 QStringList tables(db::Connection &c, const QString &schema, const QString &kind)
 {
-    return column(c,
+    return primeiraColuna(c,
                   QStringLiteral("SELECT t.name FROM pragma_table_list AS t JOIN %1.sqlite_schema AS s ON s.name = t.name "
                                  "WHERE t.schema = :schema AND t.type = :kind AND t.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
                                  "ORDER BY s.rowid")
                       .arg(nome(schema)),
                   {{QStringLiteral("schema"), schema}, {QStringLiteral("kind"), kind}});
+}
+
+bool temSequencias(db::Connection &c, const QString &schema)
+{
+    return c.scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_schema WHERE name = 'sqlite_sequence'").arg(nome(schema))).toInt() > 0;
 }
 
 void copyRows(db::Connection &c, const QString &table)
@@ -62,7 +68,7 @@ void copyRows(db::Connection &c, const QString &table)
 void exporta(db::Connection &c, const SondaReparo &sonda)
 {
     const auto schemaSql = [&c](const QString &where, const db::Params &params = {}) {
-        return column(c, QStringLiteral("SELECT sql FROM %1.sqlite_schema WHERE %2 ORDER BY rowid").arg(kOrigem, where),
+        return primeiraColuna(c, QStringLiteral("SELECT sql FROM %1.sqlite_schema WHERE %2 ORDER BY rowid").arg(kOrigem, where),
                       params);
     };
     step(sonda, EtapaReparo::Tabelas);
@@ -91,7 +97,7 @@ void exporta(db::Connection &c, const SondaReparo &sonda)
                                         {{QStringLiteral("schema"), kOrigem}}))
         c.execute(sql);
     step(sonda, EtapaReparo::Sequencias);
-    if (c.scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_schema WHERE name = 'sqlite_sequence'").arg(kOrigem)).toInt() > 0) {
+    if (temSequencias(c, kOrigem)) {
         c.execute(QStringLiteral("DELETE FROM main.sqlite_sequence"));
         c.execute(QStringLiteral("INSERT INTO main.sqlite_sequence SELECT * FROM %1.sqlite_sequence").arg(kOrigem));
     }
@@ -233,12 +239,12 @@ Retrato retrataBanco(db::Connection &conexao, const QString &schema)
 {
     Retrato retrato;
     QStringList contadas = tables(conexao, schema, QStringLiteral("table"));
-    if (conexao.scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_schema WHERE name = 'sqlite_sequence'").arg(nome(schema))).toInt() > 0)
+    if (temSequencias(conexao, schema))
         contadas << QStringLiteral("sqlite_sequence");
     for (const QString &table : contadas) {
         const QString tabela = QStringLiteral("%1.%2").arg(nome(schema), nome(table));
         retrato.linhas.insert(table, conexao.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tabela)).toLongLong());
-        const QStringList valores = column(conexao, QStringLiteral("SELECT name FROM pragma_table_info(:tabela, :schema) "
+        const QStringList valores = primeiraColuna(conexao, QStringLiteral("SELECT name FROM pragma_table_info(:tabela, :schema) "
                                                                    "WHERE upper(type) = 'CURRENCY'"),
                                            {{QStringLiteral("tabela"), table}, {QStringLiteral("schema"), schema}});
         for (const QString &valor : valores)
