@@ -60,9 +60,19 @@ ConsultaPesquisaTitulos MontaPesquisaTitulos(const CriteriosPesquisaTitulos &cri
         c.params.insert(QStringLiteral("avalista"), *criterios.avalista);
     }
     if (!criterios.observacoes.isEmpty()) {
-        c.sql << QStringLiteral("AND semacento(D.Observacao) LIKE :observacoes ESCAPE '\\'");
-        c.params.insert(QStringLiteral("observacoes"),
-                        QLatin1Char('%') + db::likeLiteral(criterios.observacoes) + QLatin1Char('%'));
+        const QString dobrada = db::foldAccentsAndCase(criterios.observacoes);
+        // The index knows pieces of three characters; a shorter text is looked for title by title.
+        if (dobrada.toUcs4().size() >= 3) {
+            c.sql << QStringLiteral("AND (D.Empresa_ID, D.Duplicata_ID) IN (SELECT B.Empresa_ID, B.Duplicata_ID "
+                                    "FROM ObservacoesBusca B WHERE B.Observacao_ID IN (SELECT rowid FROM "
+                                    "ObservacoesTrigramas WHERE ObservacoesTrigramas MATCH :observacoes))");
+            // One phrase, looked for as it stands: only its quotes are doubled.
+            c.params.insert(QStringLiteral("observacoes"),
+                            QLatin1Char('"') + QString(dobrada).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'));
+        } else {
+            c.sql << QStringLiteral("AND semacento(D.Observacao) LIKE :observacoes ESCAPE '\\'");
+            c.params.insert(QStringLiteral("observacoes"), QLatin1Char('%') + db::likeLiteral(criterios.observacoes) + QLatin1Char('%'));
+        }
     }
     c.sql << ordem(criterios.ordem);
     return c;

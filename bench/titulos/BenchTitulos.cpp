@@ -203,5 +203,9 @@ int main(int argc, char *argv[])
     pesquisa.ui()->Edit1->clear();
     tecla(pesquisa.ui()->txtObservacoes, QStringLiteral("entr"), OrdemPesquisaTitulos::Observacao,
           "tecla na pesquisa de títulos: Observações \"entr\"");
+    // A piece that a few titles have among 200,000.
+    pesquisa.ui()->txtObservacoes->setText(QString());
+    tecla(pesquisa.ui()->txtObservacoes, QStringLiteral("do 4242"), OrdemPesquisaTitulos::Observacao,
+          "tecla na pesquisa de títulos: Observações \"do 4242\" (poucos títulos)");
     return 0;
 }

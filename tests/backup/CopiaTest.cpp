@@ -364,11 +364,14 @@ TEST_F(CopiaTest, EachBackupArchivesTheDatabaseAloneAndTheMessageNamesIt)
     EXPECT_EQ(messages.last().buttons, ui::Buttons::OkCancel);
 }
 
+// An archive of an earlier version holds a file of its structure and its encryption scheme: it
+// is brought over and upgraded before it takes the database's place, the old file kept beside.
 TEST_F(CopiaTest, ARestoredOlderFileIsCurrentAtOnceAndOpensInARegister)
 {
     const QString origem = pastaNova(QStringLiteral("antiga"));
-    createOlderFile(origem, Age::Oldest, {.companies = 1});
-    arquiva(origem, origem + QStringLiteral("/Dados.mdb"));
+    const QString antigo = createOlderFile(origem, Age::Oldest, {.companies = 1});
+    ASSERT_NO_FATAL_FAILURE(testing_support::toOldScheme(antigo));
+    arquiva(origem, antigo);
     messages.pick(origem).answer(Answer::Yes);
     restaura();
     EXPECT_EQ(messages.pickerCaptions, QStringList{"Onde está o Backup a ser restaurado"});
@@ -377,6 +380,11 @@ TEST_F(CopiaTest, ARestoredOlderFileIsCurrentAtOnceAndOpensInARegister)
     EXPECT_EQ(messages.shown[1].caption, QString());
     EXPECT_EQ(dados->VersaoBanco, 4430);
     EXPECT_EQ(dados->Conexao.scalar(QStringLiteral("SELECT Versao FROM Versao")).toString(), QStringLiteral("4.4.3.0"));
+    EXPECT_EQ(dados->Conexao.esquema(), db::Esquema::SqlCipher4);
+    QFile guardado(QDir(dados->CaminhoBanco).filePath(QStringLiteral("Dados.sqlcipher3.bak")));
+    QFile arquivado(antigo);
+    ASSERT_TRUE(guardado.open(QIODevice::ReadOnly) && arquivado.open(QIODevice::ReadOnly));
+    EXPECT_EQ(guardado.readAll(), arquivado.readAll());
     exec(QStringLiteral("UPDATE Clientes SET Celular = '(11) 99999-0000'"));
     exec(QStringLiteral("UPDATE Duplicatas SET DataEmissao = '2024-01-02'"));
     EXPECT_TRUE(sobras().isEmpty());

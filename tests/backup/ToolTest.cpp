@@ -3,6 +3,7 @@
 #include "BackupTestSupport.h"
 #include "ReferenceArchive.h"
 
+#include "ArquivoBanco.h"
 #include "db/Connection.h"
 
 #include <QDir>
@@ -89,6 +90,33 @@ TEST_F(Tool, BacksUpListsAndRestoresOverVolumes)
     const QString below = path("alvo") + QFileInfo(path("dados")).absoluteFilePath().toLower();
     EXPECT_EQ(readFile(below + "/dados.mdb"), text);
     EXPECT_EQ(readFile(below + "/sub/sorteio.bin"), random);
+}
+
+// An archive made by an earlier version restores its database in the current scheme, the old
+// file kept beside it.
+TEST_F(Tool, ARestoredDatabaseOfAnEarlierVersionComesOver)
+{
+    QDir().mkpath(path("antigo"));
+    const QString antigo = testing_support::copySuppliedDatabase(path("antigo"));
+    ASSERT_NO_FATAL_FAILURE(testing_support::toOldScheme(antigo));
+    ASSERT_EQ(run({"backup", path("X.bkp"), antigo}).status, 0);
+
+    const ToolRun restore = run({"restore", path("X.bkp"), path("alvo")});
+    ASSERT_EQ(restore.status, 0) << restore.err.toStdString();
+    EXPECT_TRUE(restore.out.contains(QStringLiteral("convertido para o formato atual"))) << restore.out.toStdString();
+    // The archive keeps names as Windows wrote them: the database comes back as "dados.mdb".
+    zeltra::db::Connection c;
+    testing_support::openDatabase(c, zeltra::data::arquivoBanco(path("alvo")));
+    EXPECT_EQ(c.esquema(), zeltra::db::Esquema::SqlCipher4);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM Municipios")).toInt(), 5571);
+    EXPECT_EQ(readFile(path("alvo/Dados.sqlcipher3.bak")), readFile(antigo));
+}
+
+TEST_F(Tool, TellsItsVersionAndTheEngines)
+{
+    const ToolRun r = run({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, QStringLiteral("zeltra-bkp 4.4.3.0 (SQLite 3.53.4, SQLite3 Multiple Ciphers 2.4.0)\n"));
 }
 
 TEST_F(Tool, FailuresExitNonZeroWithAMessage)

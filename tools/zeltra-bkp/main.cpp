@@ -7,6 +7,7 @@
 //                      ARCHIVE TARGET_FOLDER
 //   zeltra-bkp list ARCHIVE
 //   zeltra-bkp scheduled [--conf FILE] [--folder FOLDER] [--keep N] [--lock-wait SECONDS]
+//   zeltra-bkp --version
 //
 // Nothing is asked: further volumes are written beside the first one, and a restore looks
 // for them there (a missing one is a failure). A backup stores a database that another
@@ -14,19 +15,26 @@
 // only once the new one is complete. A restore writes only inside its target folder, never
 // through a link, and never over a file that a running program has open. Exit status 0 on
 // success, 1 on failure (with the component's message on standard error), 2 on a wrong
-// command line.
+// command line. A restored database of the program's earlier versions is brought over to the
+// current encryption scheme at once, as the program does (the old file kept beside it).
 //
 // "scheduled" is what a timer runs: it backs up the user's database into a new dated archive
 // and keeps the last N of them (see Agendado.h), saying in one line what it did.
 #include "Agendado.h"
 #include "ArchiveFormat.h"
 #include "ArchiveListing.h"
+#include "ArquivoBanco.h"
+#include "Compactacao.h"
 #include "FileNames.h"
 #include "FileReplace.h"
+#include "InstallationSettings.h"
 #include "TemporaryFile.h"
 #include "TravaArquivo.h"
 #include "UltimoBackup.h"
+#include "Versao.h"
 #include "backup.h"
+#include "db/Connection.h"
+#include "db/Motor.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -57,7 +65,8 @@ const char *const kUsageText =
     "  zeltra-bkp restore [--mode all|no-overwrite|newer|existing|existing-newer] [--full-path]\n"
     "                     ARQUIVO PASTA_DESTINO\n"
     "  zeltra-bkp list ARQUIVO\n"
-    "  zeltra-bkp scheduled [--conf ARQUIVO] [--folder PASTA] [--keep N] [--lock-wait SEGUNDOS]\n";
+    "  zeltra-bkp scheduled [--conf ARQUIVO] [--folder PASTA] [--keep N] [--lock-wait SEGUNDOS]\n"
+    "  zeltra-bkp --version\n";
 
 void print(FILE *stream, const QString &text)
 {
@@ -190,6 +199,31 @@ int runBackup(const QStringList &words)
     return kSuccess;
 }
 
+// The database in the folder, when it opens with the installation's password in the scheme of
+// the program's earlier versions, brought over to the current one. Anything else is left as it is.
+int bringOverOldDatabase(const QString &folder)
+{
+    const QString database = zeltra::data::arquivoBanco(folder);
+    const QString password = zeltra::InstallationSettings::load().databasePassword;
+    if (!QFileInfo(database).isFile() || password.isEmpty())
+        return kSuccess;
+    try {
+        zeltra::db::Connection connection;
+        connection.setParameters({database, password, false});
+        connection.open();
+        if (connection.esquema() != zeltra::db::Esquema::SqlCipher3)
+            return kSuccess;
+    } catch (const std::exception &) {   // another installation's, or no database at all
+        return kSuccess;
+    }
+    QString error;
+    if (!zeltra::data::ConverteBanco(folder, password, &error))
+        return failure(QStringLiteral("O banco de dados %1 não foi convertido para o formato atual: %2").arg(database, error));
+    print(stdout, QStringLiteral("Banco de dados %1 convertido para o formato atual; o original ficou em %2")
+                      .arg(database, QDir(folder).filePath(QLatin1String(zeltra::data::kReservaAntiga))));
+    return kSuccess;
+}
+
 int runRestore(const QStringList &words)
 {
     QString error;
@@ -225,7 +259,7 @@ int runRestore(const QStringList &words)
     print(stdout, QStringLiteral("%1 arquivo(s) restaurado(s) em %2")
                       .arg(component.FilesProcessed())
                       .arg(QDir::toNativeSeparators(line->positional[1])));
-    return kSuccess;
+    return bringOverOldDatabase(line->positional[1]);
 }
 
 QString stampText(qint32 stamp)
@@ -357,6 +391,10 @@ int main(int argc, char **argv)
     if (arguments.isEmpty())
         return usage(QStringLiteral("informe o comando"));
     const QString command = arguments.first();
+    if (command == QLatin1String("--version")) {
+        print(stdout, QStringLiteral("zeltra-bkp %1 (%2)").arg(QLatin1String(zeltra::kVersaoPrograma), zeltra::db::versaoMotor()));
+        return kSuccess;
+    }
     const QStringList words = arguments.mid(1);
     try {
         if (command == QLatin1String("backup"))
