@@ -12,6 +12,7 @@
 #include "Pesquisa.h"
 #include "Principal.h"
 #include "Servicos.h"
+#include "SharedQueries.h"
 #include "Teclas.h"
 #include "dmDados.h"
 #include "db/DatabaseError.h"
@@ -199,15 +200,15 @@ void TfrmCadTitulos::ligaCabecalho()
     auto *u = ui_.get();
     u->lcbEmpresa->liga(&qrDuplicatas, kEmpresa, &Dados->qrPesqEmpresas, kEmpresa, QStringLiteral("Fantasia"));
     // The clients may be a hundred thousand: each list shows the title's client by its number
-    // and reads the whole list only when the user works it.
+    // and reads the whole list only while the user works it.
     const auto nomeDoCliente = [](const QVariant &cliente) {
         return Dados->Conexao.scalar(QStringLiteral("SELECT RazaoSocial FROM Clientes WHERE Cliente_ID = :c"),
                                      {{QStringLiteral("c"), cliente}});
     };
     for (auto [lista, campo] : {std::pair{u->lcbCliente, "Cliente_ID"}, std::pair{u->lcbAvalista, "Avalista_ID"},
                                 std::pair{u->lcbAvalista2, "Avalista2_ID"}})
-        lista->ligaSobDemanda(&qrDuplicatas, QLatin1String(campo), &Dados->qrPesqClientes, QStringLiteral("Cliente_ID"),
-                              QStringLiteral("RazaoSocial"), nomeDoCliente);
+        lista->ligaSobDemanda(&qrDuplicatas, QLatin1String(campo), Dados->Conexao, data::sql::qrPesqClientes(),
+                              QStringLiteral("Cliente_ID"), QStringLiteral("RazaoSocial"), nomeDoCliente);
     u->lcbPracaPgto->liga(&qrDuplicatas, QStringLiteral("PracaPgto_ID"), &Dados->qrPesqCidades,
                           QStringLiteral("Municipio_ID"), QStringLiteral("Nome"));
     for (ui::DbLookupCombo *lista : {u->lcbEmpresa, u->lcbCliente, u->lcbAvalista, u->lcbAvalista2, u->lcbPracaPgto})

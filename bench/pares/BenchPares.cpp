@@ -4,11 +4,12 @@
 // neighbours too), the median of paired runs where a run is short.
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_pares PASTA [PARTE...]
 // PASTA keeps the generated databases between runs (each takes minutes to fill); PARTE picks
-// rows: titulos (report PDF, its size, its rows, CSV), clientes (client list PDF), janela (title
-// window at 10,000 and 100,000 clients), partida (start-up); all of them by default.
+// rows: titulos (report PDF, its size, its rows, CSV), linhas (the report's rows and CSV only),
+// clientes (client list PDF), janela (title window at 10,000 and 100,000 clients), partida
+// (start-up); all of them by default.
 // The peers (bench/deps.sh installs them): python3-cairo and python3-reportlab draw the very pages
-// this program drew, from a list of drawing orders (Gravador.h); `sqlcipher -csv` runs the
-// report's statement.
+// this program drew, from a list of drawing orders (Gravador.h); `sqlite3 -csv`, over a shared
+// build of the program's own engine, runs the report's statement.
 #include "BarraCadastro.h"
 #include "CadTitulos.h"
 #include "ExportaRelTitulos.h"
@@ -198,11 +199,18 @@ QString comParametros(const ConsultaRelTitulos &consulta)
     return sql;
 }
 
-double sqlcipherCsv(const QString &arquivo, const QString &sql, const QString &saida)
+// The command-line shell's export: Debian's sqlite3 shell over a shared build of the program's
+// own engine (the packaged sqlcipher shell cannot open files of the current encryption scheme).
+double shellCsv(const QString &arquivo, const QString &sql, const QString &saida)
 {
     const QByteArray chave = QStringLiteral("PRAGMA key = '%1';\n").arg(kSenha).toUtf8();
+    const QStringList ambiente{QStringLiteral("LD_LIBRARY_PATH=" ZELTRA_BENCH_MOTOR_DIR)};
     const auto roda = [&](const QByteArray &comandos) {
-        return bench::executa(QStringLiteral("/usr/bin/sqlcipher"), {QStringLiteral("-csv"), arquivo}, chave + comandos).cpu;
+        const bench::Execucao e =
+            bench::executa(QStringLiteral("/usr/bin/sqlite3"), {QStringLiteral("-csv"), arquivo}, chave + comandos, ambiente);
+        if (e.codigo != 0)
+            std::fprintf(stderr, "sqlite3 -csv falhou (%d)\n", e.codigo);
+        return e.cpu;
     };
     QList<double> trabalho, partida;
     for (int i = 0; i < 3; ++i) {
@@ -213,7 +221,7 @@ double sqlcipherCsv(const QString &arquivo, const QString &sql, const QString &s
     return massa::mediana(trabalho) - massa::mediana(partida);
 }
 
-void relatorioDeTitulos(const QString &pasta)
+void relatorioDeTitulos(const QString &pasta, bool comPdf)
 {
     const QString arquivo = banco(pasta, 100000, kTitulos);
     db::Connection conexao;
@@ -249,10 +257,12 @@ void relatorioDeTitulos(const QString &pasta)
         ExportaRelTitulosCsv(conexao, filtro, csv);
         exportacao << cpuDoProcesso() - inicio;
     }
-    const double pico = sqlcipherCsv(arquivo, comParametros(consulta), QDir(pasta).filePath(QStringLiteral("sqlcipher.csv")));
+    const double shell = shellCsv(arquivo, comParametros(consulta), QDir(pasta).filePath(QStringLiteral("shell.csv")));
     linha(QStringLiteral("exportar CSV (%1 linhas)").arg(linhas), s(massa::mediana(exportacao)),
-          QStringLiteral("sqlcipher -csv %1").arg(s(pico)), massa::mediana(exportacao) / pico, QStringLiteral("≤ 1,3×"));
+          QStringLiteral("sqlite3 -csv %1").arg(s(shell)), massa::mediana(exportacao) / shell, QStringLiteral("≤ 1,3×"));
 
+    if (!comPdf)
+        return;
     // The PDF against the same pages drawn by the peers.
     report::Printout impresso(DocumentoRelTitulos(fonte, TituloRelTitulos(filtro.controle, filtro.inicio, filtro.fim),
                                                   QDateTime::currentDateTime()));
@@ -484,8 +494,8 @@ int main(int argc, char **argv)
     report::setFontFolder(QStringLiteral(ZELTRA_FONTS_DIR));
     report::loadFonts();
     std::printf("  %-52s %16s  %-26s %7s  %s\n", "trabalho", "nosso", "par na mesma rodada", "razão", "meta");
-    if (partes.contains(QStringLiteral("titulos")))
-        relatorioDeTitulos(pasta);
+    if (partes.contains(QStringLiteral("titulos")) || partes.contains(QStringLiteral("linhas")))
+        relatorioDeTitulos(pasta, partes.contains(QStringLiteral("titulos")));
     if (partes.contains(QStringLiteral("clientes")))
         relacaoDeClientes(pasta);
     if (partes.contains(QStringLiteral("janela")))

@@ -271,16 +271,18 @@ void DbLookupCombo::acompanha(db::Query *query, const QString &campo)
     vinculo_->liga(query, campo);
 }
 
-void DbLookupCombo::ligaSobDemanda(db::Query *query, const QString &campo, db::Query *lista, const QString &chave,
-                                   const QString &exibe, std::function<QVariant(const QVariant &)> nome)
+void DbLookupCombo::ligaSobDemanda(db::Query *query, const QString &campo, db::Connection &conexao,
+                                   const QStringList &sqlDaLista, const QString &chave, const QString &exibe,
+                                   std::function<QVariant(const QVariant &)> nome)
 {
     nomeDaChave_ = std::move(nome);
     listaEmUso_ = false;
-    lista_ = lista;
+    // The list and the models belong to the control's tie: a model the control owns is deleted
+    // when it takes another.
+    lista_ = new db::Query(&conexao, vinculo_);
+    lista_->setSql(sqlDaLista);
     chave_ = chave;
-    // The models belong to the control's tie: a model the control owns is deleted when it
-    // takes another.
-    modelo_ = new db::QueryModel(lista, vinculo_);
+    modelo_ = new db::QueryModel(lista_, vinculo_);
     modelo_->setColumns({exibe});
     linhaMostrada_ = new QStringListModel(vinculo_);
     setModel(linhaMostrada_);
@@ -309,6 +311,7 @@ void DbLookupCombo::largaLista()
     mostrando_ = true;
     setModel(linhaMostrada_);
     mostrando_ = false;
+    lista_->close();
     mostra();
 }
 

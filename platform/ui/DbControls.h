@@ -100,12 +100,13 @@ class DbLookupCombo : public QComboBox {
 public:
     explicit DbLookupCombo(QWidget *parent = nullptr);
     void liga(db::Query *query, const QString &campo, db::Query *lista, const QString &chave, const QString &exibe);
-    // Bound as liga does, for a list that may be long (every client): the list is read only when
-    // the user drops it down, types into the control or turns the wheel over it, and let go when
-    // the control is left; until then the control shows the text `nome` gives for the field's
-    // key (a null text: a key of no row, shown empty), whatever the size of the list.
-    void ligaSobDemanda(db::Query *query, const QString &campo, db::Query *lista, const QString &chave,
-                        const QString &exibe, std::function<QVariant(const QVariant &chave)> nome);
+    // Bound as liga does, for a list that may be long (every client): the control reads the list
+    // of its own (sqlDaLista) only when the user drops it down, types into the control or turns
+    // the wheel over it, and closes it when the control is left, so that it is read anew each
+    // time and held only while in use; meanwhile the control shows the text `nome` gives for the
+    // field's key (a null text: a key of no row, shown empty), whatever the size of the list.
+    void ligaSobDemanda(db::Query *query, const QString &campo, db::Connection &conexao, const QStringList &sqlDaLista,
+                        const QString &chave, const QString &exibe, std::function<QVariant(const QVariant &chave)> nome);
     // The list alone, bound to no field (a search criterion): the choice is read with chave().
     void ligaLista(db::Query *lista, const QString &chave, const QString &exibe);
     // The key of the chosen row, null when none is chosen; choosing by key (null clears).

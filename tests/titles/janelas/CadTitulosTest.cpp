@@ -480,6 +480,39 @@ TEST_F(Titulos, TypingInADroppedListReachesAnyRow)
     clica(u->ToolBar1->btCancela);
 }
 
+// The client lists show the title's client, guarantor and second guarantor by their numbers;
+// each reads the whole list only while the user works it, anew each time (a client added in the
+// meantime is there), and holds the one name shown once the user leaves it.
+TEST_F(Titulos, TheClientListsAreReadWhileWorkedAndShowTheTitlesNamesMeanwhile)
+{
+    titulo(1, 7, 0, 2);
+    exec(QStringLiteral("UPDATE Duplicatas SET Avalista_ID = 3 WHERE Empresa_ID = 1 AND Duplicata_ID = 7"));
+    TfrmCadTitulos *f = abre();
+    auto *u = f->ui();
+    ASSERT_EQ(chave(f), QStringLiteral("1/7"));
+    struct Caso { QComboBox *lista; QString nome; };
+    const Caso casos[] = {{u->lcbCliente, QStringLiteral("Bruno Lima")}, {u->lcbAvalista, QStringLiteral("Carla Dias")},
+                          {u->lcbAvalista2, QString()}};
+    for (const Caso &c : casos) {
+        EXPECT_EQ(c.lista->currentText(), c.nome) << c.lista->objectName().toStdString();
+        EXPECT_LE(c.lista->count(), 1) << c.lista->objectName().toStdString();
+    }
+
+    exec(QStringLiteral("INSERT INTO Clientes (Cliente_ID, Fantasia, RazaoSocial) VALUES (4, 'Dora', 'Dora Reis')"));
+    clica(u->ToolBar1->btAltera);
+    escolheNaLista(u->lcbCliente, QStringLiteral("Do"));
+    EXPECT_EQ(u->lcbCliente->count(), 4);
+    EXPECT_EQ(u->lcbCliente->currentText(), QStringLiteral("Dora Reis"));
+    u->dtEmissao->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(u->lcbCliente->count(), 1);
+    EXPECT_EQ(u->lcbCliente->currentText(), QStringLiteral("Dora Reis"));
+    clica(u->ToolBar1->btGrava);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT Cliente_ID FROM Duplicatas WHERE Empresa_ID = 1 AND Duplicata_ID = 7")), 4);
+    EXPECT_EQ(u->lcbCliente->currentText(), QStringLiteral("Dora Reis"));
+    EXPECT_EQ(u->lcbAvalista->currentText(), QStringLiteral("Carla Dias"));
+}
+
 // With a single company a new title starts with it chosen and its next number proposed; with
 // more, the dropped list offers no company until the user types: Enter on nothing highlighted
 // closes it empty, letters typed highlight the first match and Enter takes it.
