@@ -29,6 +29,19 @@ bool TravaArquivo::trava(const QString &arquivo, Modo modo)
 #endif
 }
 
+bool TravaArquivo::criaETrava(const QString &arquivo, Modo modo)
+{
+    solta();
+#ifdef Q_OS_UNIX
+    fd_ = ::open(QFile::encodeName(arquivo).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    return travaAberto(modo);
+#else
+    Q_UNUSED(arquivo);
+    Q_UNUSED(modo);
+    return true;
+#endif
+}
+
 bool TravaArquivo::trava(int pasta, const QString &nome, Modo modo)
 {
     solta();
