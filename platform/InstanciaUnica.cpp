@@ -68,7 +68,8 @@ InstanciaUnica::Resultado InstanciaUnica::reivindica(const QString &arquivoBanco
             return Resultado::Primeira;   // no claim can be made here: the program runs as it can
         return pedeParaVirAFrente(nome + QStringLiteral(".sock")) ? Resultado::OutraAvisada : Resultado::OutraNaoResponde;
     }
-    escuta(nome + QStringLiteral(".sock"));
+    if (!escuta(nome + QStringLiteral(".sock")))
+        trava_->solta();   // unreachable, the claim would only stop later starts: it goes
     return Resultado::Primeira;
 }
 
@@ -77,10 +78,15 @@ InstanciaUnica::Resultado InstanciaUnica::reivindica(const QString &arquivoBanco
 bool InstanciaUnica::escuta(const QString &socket)
 {
     QLocalServer::removeServer(socket);
-    servidor_ = new QLocalServer(this);
-    servidor_->setSocketOptions(QLocalServer::UserAccessOption);
+    auto *servidor = new QLocalServer(this);
+    servidor->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!servidor->listen(socket)) {
+        delete servidor;
+        return false;
+    }
+    servidor_ = servidor;
     connect(servidor_, &QLocalServer::newConnection, this, &InstanciaUnica::atende);
-    return servidor_->listen(socket);
+    return true;
 }
 
 void InstanciaUnica::atende()

@@ -31,14 +31,12 @@ bool TravaArquivo::trava(const QString &arquivo, Modo modo)
 
 bool TravaArquivo::criaETrava(const QString &arquivo, Modo modo)
 {
-    solta();
 #ifdef Q_OS_UNIX
+    solta();
     fd_ = ::open(QFile::encodeName(arquivo).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     return travaAberto(modo);
 #else
-    Q_UNUSED(arquivo);
-    Q_UNUSED(modo);
-    return true;
+    return trava(arquivo, modo);
 #endif
 }
 

@@ -49,15 +49,13 @@ passo run.sh 'xvfb-run -a -s "-screen 0 1280x800x24" env ZELTRA_MEDIR_INICIO=1 .
 grep -q '^total desde o main' "$logs/run.sh.log" || fail "run.sh: the main window did not show"
 passo pacote.sh scripts/pacote.sh
 
-step "a picture of the main window, as ./run.sh shows it ($logs/programa.png; xwd added for it)"
-in_root apt-get install -y -qq --no-install-recommends x11-apps >/dev/null
-in_root /bin/bash -c 'cd /root/zeltra && (Xvfb :7 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 & echo $! >/tmp/xvfb.pid)
-  sleep 2
-  DISPLAY=:7 build/dist/zeltra >/dev/null 2>&1 & programa=$!
-  sleep 8
-  xwd -display :7 -root -silent >/tmp/programa.xwd
-  kill $programa $(cat /tmp/xvfb.pid)'
-convert "xwd:$root/tmp/programa.xwd" "$logs/programa.png" || echo "   (no picture: $logs/programa.png not made)"
+step "a picture of the main window, as ./run.sh shows it ($logs/programa.png; xwd and netpbm added for it)"
+in_root apt-get install -y -qq --no-install-recommends x11-apps netpbm >/dev/null
+in_root /bin/bash -c 'cd /root/zeltra && xvfb-run -a -s "-screen 0 1280x800x24" sh -c "
+  build/dist/zeltra >/dev/null 2>&1 & sleep 10
+  xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >/tmp/programa.png
+  kill \$!"' || true
+cp "$root/tmp/programa.png" "$logs/programa.png" 2>/dev/null || echo "   (no picture made)"
 
 step "passed"
 printf '   %-10s %6s s\n' test.sh "${tempos[test.sh]}" run.sh "${tempos[run.sh]}" pacote.sh "${tempos[pacote.sh]}"
