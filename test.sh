@@ -13,4 +13,6 @@ ctest --test-dir build --output-on-failure -j "$(nproc)"
 # The Debian package of a system installation, built and checked where Debian's tools are.
 if command -v dpkg-deb >/dev/null; then
   scripts/pacote-verifica.sh
+else
+  echo "test.sh: no dpkg-deb here (not a Debian system): the Debian package is neither built nor checked" >&2
 fi

@@ -3,8 +3,10 @@
 #include "ImagensPadrao.h"
 #include "Principal.h"
 #include "Splash.h"
+#include "report/Fonts.h"
 #include "ui/Messages.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QIcon>
@@ -35,8 +37,8 @@ MedidasInicio &medidasInicio()
 
 void preparaAplicacao(QApplication &app)
 {
+    // No display name of its own: the platform would append it to every window's caption.
     app.setApplicationName(QStringLiteral("Zeltra"));
-    app.setApplicationDisplayName(QStringLiteral("Zeltra"));
     // The desktop finds the menu entry, and with it the icon, by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("zeltra"));
     app.setProperty("helpFile", QStringLiteral("Help.hlp"));
@@ -47,6 +49,47 @@ void preparaAplicacao(QApplication &app)
     if (qtPortugues->load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(qtPortugues);
     ui::installBusyCursor();
+    // The forms are laid out for the program's own face; without its files the program still
+    // starts, in the nearest face, and says what to do.
+    const QString semFonte = report::useInterfaceFace();
+    if (!semFonte.isEmpty())
+        ui::inform(QStringLiteral("Aviso"), semFonte, ui::Icon::Warning);
+}
+
+ProgramaUnico::ProgramaUnico(QString pastaDasReivindicacoes) : instancia_(std::move(pastaDasReivindicacoes))
+{
+    QObject::connect(&instancia_, &InstanciaUnica::pedidoParaVirAFrente, [this] { vemAFrente(); });
+}
+
+bool ProgramaUnico::reivindica(const QString &arquivoBanco)
+{
+    switch (instancia_.reivindica(arquivoBanco)) {
+    case InstanciaUnica::Resultado::Primeira:
+        return true;
+    case InstanciaUnica::Resultado::OutraAvisada:
+        return false;
+    case InstanciaUnica::Resultado::OutraNaoResponde:
+        break;
+    }
+    ui::inform(QStringLiteral("Aviso"),
+               QStringLiteral("O Zeltra já está aberto com o banco de dados \"%1\", mas não responde. Feche-o antes "
+                              "de abrir o programa de novo.")
+                   .arg(QDir::toNativeSeparators(arquivoBanco)),
+               ui::Icon::Warning);
+    return false;
+}
+
+// Whatever answers the user now (a dialog of start-up, a message, the backup window) comes
+// forward; otherwise the main window, as it was before it was minimised.
+void ProgramaUnico::vemAFrente()
+{
+    QWidget *janela = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : principal_.data();
+    if (!janela || !janela->isVisible())
+        return;
+    if (janela->isMinimized())
+        janela->setWindowState(janela->windowState() & ~Qt::WindowMinimized);
+    janela->raise();
+    janela->activateWindow();
 }
 
 int executaPrograma(TDados::Ambiente ambiente, const std::function<void(TfrmPrincipal &)> &registraJanelas)
@@ -56,6 +99,8 @@ int executaPrograma(TDados::Ambiente ambiente, const std::function<void(TfrmPrin
     const bool medir = qEnvironmentVariableIsSet("ZELTRA_MEDIR_INICIO");
 
     const QString pastaPrograma = QFileInfo(ambiente.executavel).absolutePath();
+    ProgramaUnico programaUnico;
+    ambiente.reivindicaBanco = [&programaUnico](const QString &banco) { return programaUnico.reivindica(banco); };
     TDados dados(std::move(ambiente));
     dados.DataModuleCreate();
     if (dados.terminarPrograma())
@@ -63,6 +108,7 @@ int executaPrograma(TDados::Ambiente ambiente, const std::function<void(TfrmPrin
     const qint64 dadosProntos = relogio.elapsed();
 
     TfrmPrincipal principal(dados.Versao, pastaPrograma, dados.ArquivoConf());
+    programaUnico.setJanelaPrincipal(&principal);
     if (registraJanelas)
         registraJanelas(principal);
     if (!medir) {

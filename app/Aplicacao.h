@@ -1,8 +1,11 @@
 #pragma once
 
+#include "InstanciaUnica.h"
 #include "dmDados.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QWidget>
 
 #include <functional>
 
@@ -19,8 +22,27 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
-// Sets the program's title, help file, language and formats.
+// Sets the program's title, help file, language and formats, and its interface face (taken
+// from the font folder, report::fontFolder()).
 void preparaAplicacao(QApplication &app);
+
+// One running program per user and database. Start-up claims the database it found
+// (TDados::Ambiente::reivindicaBanco); a later start for the same database brings this program
+// forward (the dialog in front, else the main window, restored) and ends.
+class ProgramaUnico {
+public:
+    explicit ProgramaUnico(QString pastaDasReivindicacoes = QString());
+    // True when this program may open the database; false when another has it, after saying
+    // so when it cannot be reached.
+    bool reivindica(const QString &arquivoBanco);
+    void setJanelaPrincipal(QWidget *principal) { principal_ = principal; }
+
+private:
+    void vemAFrente();
+
+    InstanciaUnica instancia_;
+    QPointer<QWidget> principal_;
+};
 
 // From the data module to the message loop: creates Dados and runs its start-up, the main
 // window, the splash; then shows the main window maximised and runs until the end.

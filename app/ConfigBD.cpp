@@ -12,10 +12,11 @@
 
 namespace zeltra {
 
-TformConfigBD::TformConfigBD(QString arquivoConf, QWidget *parent)
+TformConfigBD::TformConfigBD(QString arquivoConf, const QString &pastaExemplo, QWidget *parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TformConfigBD>()), arquivoConf_(std::move(arquivoConf))
 {
     ui_->setupUi(this);
+    ui_->Label2->setText(QStringLiteral("Exemplo: ") + QDir::toNativeSeparators(pastaExemplo));
     // Fixed size, no title-bar buttons, above every other window, at the top-left corner.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     setFixedSize(size());
@@ -32,7 +33,7 @@ TformConfigBD::~TformConfigBD() = default;
 void TformConfigBD::btProcuraClick()
 {
     const QString atual = ui_->Edit1->text();
-    const QString inicio = QFileInfo(atual).isDir() ? atual : QDir::rootPath();
+    const QString inicio = QFileInfo(atual).isDir() ? atual : QDir::homePath();
     const QString pasta = ui::messages().chooseFolder(QStringLiteral("Selecione a pasta está o banco de dados"), inicio);
     if (!pasta.isEmpty())
         ui_->Edit1->setText(QDir::toNativeSeparators(pasta));

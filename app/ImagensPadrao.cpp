@@ -1,5 +1,7 @@
 #include "ImagensPadrao.h"
 
+#include "report/Fonts.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -51,14 +53,14 @@ QPixmap splash(const QString &versao)
     desenhaMarca(p, QRectF(36, 70, 170, 170), QColor(0xF7, 0xF4, 0xE8), QColor(0x0D, 0x2B, 0x5E));
 
     p.setPen(Qt::white);
-    QFont titulo(QStringLiteral("Sans Serif"), 44, QFont::Bold);
+    QFont titulo(report::kInterfaceFamily, 44, QFont::Bold);
     p.setFont(titulo);
     p.drawText(QRectF(230, 80, 300, 70), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Zeltra"));
-    QFont sub(QStringLiteral("Sans Serif"), 12);
+    QFont sub(report::kInterfaceFamily, 12);
     p.setFont(sub);
     p.drawText(QRectF(232, 150, 300, 60), Qt::AlignLeft | Qt::TextWordWrap,
                QStringLiteral("Duplicatas, notas promissórias e boletos"));
-    p.setFont(QFont(QStringLiteral("Sans Serif"), 10));
+    p.setFont(QFont(report::kInterfaceFamily, 10));
     p.setPen(QColor(0xD0, 0xE2, 0xF5));
     p.drawText(QRectF(232, 270, 300, 24), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Versão ") + versao);
     p.end();
@@ -73,7 +75,7 @@ QPixmap fundo()
     p.setRenderHint(QPainter::Antialiasing);
     desenhaMarca(p, QRectF(110, 20, 200, 200), QColor(0xFB, 0xFA, 0xF5), QColor(0x6B, 0x80, 0x9B));
     p.setPen(QColor(0x6B, 0x80, 0x9B));
-    p.setFont(QFont(QStringLiteral("Sans Serif"), 30, QFont::Bold));
+    p.setFont(QFont(report::kInterfaceFamily, 30, QFont::Bold));
     p.drawText(QRectF(0, 215, 420, 60), Qt::AlignCenter, QStringLiteral("Zeltra"));
     p.end();
     return pix;

@@ -335,9 +335,11 @@ void TfrmPrincipal::closeEvent(QCloseEvent *event)
 
 // ---- Commands ----------------------------------------------------------------------------
 
+// Every way out goes through the closing of the main window, which asks each child first: a
+// register whose record is still being typed refuses, and the program goes on.
 void TfrmPrincipal::Sair1Click()
 {
-    QCoreApplication::exit(0);
+    close();
 }
 
 void TfrmPrincipal::ParametrosdoSistema1Click()

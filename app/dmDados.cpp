@@ -54,7 +54,7 @@ TDados::Ambiente TDados::Ambiente::doPrograma()
 #if ZELTRA_SYSTEM_INSTALL
     a.arquivoConf = userfolders::configFile();
     a.pastaPadrao = userfolders::databaseFolder();
-    a.modelo = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral(ZELTRA_MODELO_BANCO));
+    a.modelo = QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral(ZELTRA_MODELO_BANCO)));
 #endif
     return a;
 }
@@ -92,12 +92,23 @@ QString TDados::pastaPadrao() const
 }
 
 // A user's first start on a system installation: the user's database folder gets a copy of the
-// supplied database (never over a file already there). False, after saying why, when it failed.
+// supplied database (never over a file already there). False, after saying why, when it failed;
+// then nothing is left of it, not even the folder.
 bool TDados::criaBancoDoModelo(const QString &pasta)
 {
+    if (!QFileInfo(ambiente_.modelo).isFile()) {
+        ui::showError(QStringLiteral("O banco de dados fornecido com o programa não foi encontrado (\"%1\"): a "
+                                     "instalação está incompleta. Reinstale o pacote zeltra (sudo apt install "
+                                     "--reinstall zeltra) ou, se já tem um banco de dados, informe a sua pasta.")
+                          .arg(QDir::toNativeSeparators(ambiente_.modelo)));
+        return false;
+    }
+    const bool pastaNova = !QFileInfo::exists(pasta);
     QString erro = QStringLiteral("a pasta não pode ser criada");
     if (makeOwnFolder(pasta) && copyFileIfAbsent(ambiente_.modelo, pasta + QStringLiteral("/Dados.mdb"), &erro))
         return true;
+    if (pastaNova)
+        QDir().rmdir(pasta);   // only when empty
     ui::showError(QStringLiteral("Não foi possível criar o banco de dados em \"%1\": %2.")
                       .arg(QDir::toNativeSeparators(pasta), erro));
     return false;
@@ -112,7 +123,7 @@ void TDados::pedeLocalizacao()
 {
     ui::messages().show({QStringLiteral("Aviso"), QStringLiteral("Informe o caminho onde encontra-se o banco de dados!"),
                          ui::Icon::Error, ui::Buttons::Ok, ui::Answer::Ok, true});
-    TformConfigBD dialogo(ArquivoConf());
+    TformConfigBD dialogo(ArquivoConf(), pastaPadrao());
     if (dialogo.exec() != QDialog::Accepted)
         terminar_ = true;
     CaminhoBanco = IniFile(ArquivoConf()).readString(kSecaoDados, kChaveBanco);
@@ -120,12 +131,12 @@ void TDados::pedeLocalizacao()
 
 // Finds the folder of the database file: the configuration file, then the installation's
 // registry value, then the folder "Dados" beside the executable; asks the user at most once.
+// The configuration file is written only with a folder found or chosen.
 bool TDados::localizaBanco()
 {
-    QDir().mkpath(QFileInfo(ArquivoConf()).absolutePath());
     const IniFile conf(ArquivoConf());
     CaminhoBanco = conf.readString(kSecaoDados, kChaveBanco);
-    if (CaminhoBanco.isEmpty()) {
+    if (CaminhoBanco.isEmpty() && !ambiente_.instalacao.banco.isEmpty()) {
         CaminhoBanco = ambiente_.instalacao.banco;
         conf.writeString(kSecaoDados, kChaveBanco, CaminhoBanco);
     }
@@ -189,6 +200,10 @@ void TDados::DataModuleCreate()
         Conexao.clearParameters();
         if (!localizaBanco())
             return;
+        if (ambiente_.reivindicaBanco && !ambiente_.reivindicaBanco(ArquivoBanco())) {
+            terminar_ = true;
+            return;
+        }
 
         QElapsedTimer relogio;
         relogio.start();

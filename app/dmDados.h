@@ -31,6 +31,9 @@ public:
         QString modelo;                           // copied into pastaPadrao when it has no database
         InstallationSettings instalacao;
         std::function<QDate()> hoje = [] { return QDate::currentDate(); };
+        // Called with the database file once it is found, before it is opened: false when
+        // another program has it (start-up then ends). None: no claim is made.
+        std::function<bool(const QString &arquivoBanco)> reivindicaBanco;
         static Ambiente doPrograma();
     };
 
@@ -43,7 +46,7 @@ public:
     void DataModuleCreate();
 
     // True once start-up has asked for the program to end (the location dialog cancelled,
-    // the file still missing, the second upgrade stage failed).
+    // the file still missing, another program has it, the second upgrade stage failed).
     bool terminarPrograma() const { return terminar_; }
 
     // The first upgrade stage; raises the error of a failing statement.

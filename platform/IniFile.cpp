@@ -2,6 +2,7 @@
 
 #include "text/Windows1252.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -221,11 +222,18 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         bytes += text.toUtf8();
     }
 
+    // A new file, and the folders it lies in, are made when it is first written. It may hold
+    // passwords: it starts readable by its owner alone (an existing one keeps its mode).
+    const QFileInfo info(path_);
+    const bool novo = !info.exists();
+    if (novo)
+        QDir().mkpath(info.absolutePath());   // a failure shows when the file is opened
     QSaveFile file(path_);
     // Written whole to a new file that then replaces the old one; in a folder the user may not
     // create files in, straight into the existing file.
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || (novo && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        || file.write(bytes) != bytes.size() || !file.commit())
         throw IniFileError(QStringLiteral("Não foi possível gravar o arquivo de configuração \"%1\": %2")
                                .arg(QFileInfo(path_).absoluteFilePath(), file.errorString()));
 }

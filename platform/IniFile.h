@@ -31,7 +31,8 @@ public:
     // A missing file, section or key reads as an empty text.
     QString readString(const QString &section, const QString &key) const;
 
-    // Creates the file and the section when needed; every other line stays as it was.
+    // Creates the file (readable and writable by its owner alone, in folders made as needed)
+    // and the section when needed; every other line stays as it was, and the file its mode.
     // Throws IniFileError when the file cannot be written or the value holds a line break.
     void writeString(const QString &section, const QString &key, const QString &value) const;
 

@@ -29,6 +29,17 @@ bool TravaArquivo::trava(const QString &arquivo, Modo modo)
 #endif
 }
 
+bool TravaArquivo::criaETrava(const QString &arquivo, Modo modo)
+{
+#ifdef Q_OS_UNIX
+    solta();
+    fd_ = ::open(QFile::encodeName(arquivo).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    return travaAberto(modo);
+#else
+    return trava(arquivo, modo);
+#endif
+}
+
 bool TravaArquivo::trava(int pasta, const QString &nome, Modo modo)
 {
     solta();

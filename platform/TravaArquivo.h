@@ -16,6 +16,9 @@ public:
     TravaArquivo &operator=(const TravaArquivo &) = delete;
 
     bool trava(const QString &arquivo, Modo modo);
+    // The same for a lock file of its own, made (readable and writable by its owner alone)
+    // when missing; a link of that name is not followed, and is refused.
+    bool criaETrava(const QString &arquivo, Modo modo);
     // The same for the file `nome` of the folder open as `pasta` (a descriptor); a link of
     // that name is not followed, and is refused.
     bool trava(int pasta, const QString &nome, Modo modo);

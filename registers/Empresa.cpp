@@ -142,11 +142,13 @@ void TfrmEmpresa::atualizaListaDeEmpresas()
         Dados->qrPesqEmpresas.refresh();
 }
 
+// As every register: a company still being typed is not dropped by closing the window or
+// ending the program; the user saves or cancels it first.
 void TfrmEmpresa::closeEvent(QCloseEvent *event)
 {
-    // No question: closing drops a pending change.
-    qrEmpresa.close();
-    event->accept();
+    fechaSeGravado(qrEmpresa.isEditing(), event);
+    if (event->isAccepted())
+        qrEmpresa.close();
 }
 
 } // namespace zeltra

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Zeltra needs on Debian 12 (as root), and fetches
-# the database engine's source into a cache outside the sources (see fetch_engine below).
+# Installs what building, running and testing Zeltra needs on Debian 12 (as root), what building
+# and checking its Debian package needs (file, lintian, systemd-analyze), and fetches the database
+# engine's source into a cache outside the sources (see fetch_engine below).
+# fonts-liberation2 holds the faces of the interface and of the documents (Liberation Sans,
+# Serif and Mono): the program loads them from their files, whatever the machine's other fonts.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libsodium-dev libzip-dev zlib1g-dev libgtest-dev libcups2-dev
-  xvfb xauth
+  xvfb xauth x11-utils
   xdg-utils
   fonts-liberation2 poppler-utils openssl
-  desktop-file-utils appstream man-db
+  file desktop-file-utils appstream man-db lintian systemd
   sqlcipher   # tests only: it makes database files in the scheme of the program's earlier versions
 )
 # npm fetches the engine; a machine that has no npm command gets Debian's.

@@ -14,39 +14,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 deb=$(readlink -f "${1:-$(scripts/pacote.sh)}")
-cache=${ZELTRA_E2E_CACHE:-/var/tmp/zeltra-e2e}
-mirror=${ZELTRA_E2E_MIRROR:-http://deb.debian.org/debian}
-telas=${ZELTRA_E2E_TELAS:-$cache}
+telas=${ZELTRA_E2E_TELAS:-${ZELTRA_E2E_CACHE:-/var/tmp/zeltra-e2e}}
 started=$SECONDS
 step() { echo "== [$((SECONDS - started))s] $*"; }
 fail() { echo "pacote-e2e: FALHOU: $*" >&2; exit 1; }
+# shellcheck source=scripts/raiz-debian.sh
+source scripts/raiz-debian.sh
 
-mkdir -p "$cache"
-if [[ ! -f "$cache/bookworm.tar" ]]; then
-  step "debootstrap bookworm from $mirror"
-  rm -rf "$cache/novo"
-  debootstrap --variant=minbase bookworm "$cache/novo" "$mirror" >"$cache/debootstrap.log"
-  tar -C "$cache/novo" -cf "$cache/bookworm.tar" .
-  rm -rf "$cache/novo"
-fi
-
-root=$(mktemp -d /var/tmp/zeltra-e2e-raiz.XXXXXX)
-cleanup() {
-  for m in dev/pts dev/shm dev sys proc; do mountpoint -q "$root/$m" && umount -l "$root/$m"; done
-  rm -rf --one-file-system "$root"
-}
-trap cleanup EXIT
-step "a fresh copy of the clean root in $root"
-tar -C "$root" -xf "$cache/bookworm.tar"
-mount -t proc proc "$root/proc"
-mount -t sysfs sysfs "$root/sys"
-mount --bind /dev "$root/dev"
-mount --bind /dev/pts "$root/dev/pts"
-mount -t tmpfs tmpfs "$root/dev/shm"
-cp /etc/resolv.conf "$root/etc/resolv.conf"
+step "a fresh copy of the clean root"
+raiz_nova
+echo "   $root"
 cp "$deb" "$root/tmp/"
 
-in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"; }
 as_user() { chroot "$root" /usr/sbin/runuser -u loja -- /usr/bin/env -i HOME=/home/loja USER=loja LOGNAME=loja \
   PATH=/usr/bin:/bin LANG=pt_BR.UTF-8 XDG_RUNTIME_DIR=/tmp/runtime-loja "$@"; }
 

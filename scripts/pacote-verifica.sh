@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package (scripts/pacote.sh) and checks it: its files against
 # pacote/arquivos.txt, that its dependencies cover every library its programs load, the menu
-# entry (desktop-file-validate), the metainfo (appstreamcli, when installed), the manual pages,
-# the systemd units, and lintian (when installed: no error allowed, warnings shown).
+# entry (desktop-file-validate), the metainfo (appstreamcli, offline), the manual pages, the
+# systemd units (systemd-analyze), and lintian (no error allowed, warnings shown). No check
+# skips itself: a missing tool is a failure that names its package (scripts/deps.sh installs
+# them all).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 deb=${1:-$(scripts/pacote.sh)}
@@ -10,6 +12,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "pacote: $*" >&2; failures=$((failures + 1)); }
+# True when the tool is there; otherwise counts a failure that says how to get it.
+have() {
+  command -v "$1" >/dev/null && return 0
+  fail "$1 (package $2) is missing, so its check cannot run: scripts/deps.sh installs it"
+  return 1
+}
+for tool in "dpkg-deb dpkg" "objdump binutils" "ldconfig libc-bin"; do
+  have $tool || { echo "pacote: cannot check the package" >&2; exit 1; }
+done
 
 echo "== $deb"
 dpkg-deb -x "$deb" "$work/raiz"
@@ -61,30 +72,33 @@ done
 
 # The menu entry, its program and its icon.
 desktop="$work/raiz/usr/share/applications/zeltra.desktop"
-desktop-file-validate "$desktop" || fail "desktop-file-validate refuses zeltra.desktop"
+if have desktop-file-validate desktop-file-utils; then
+  desktop-file-validate "$desktop" || fail "desktop-file-validate refuses zeltra.desktop"
+fi
 grep -qx 'Categories=Office;Finance;' "$desktop" || fail "zeltra.desktop is not in Office;Finance;"
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 [[ -x "$work/raiz/usr/bin/${exec_line%% *}" ]] || fail "Exec=$exec_line is not a program of the package"
 
-if command -v appstreamcli >/dev/null; then
+# Offline: the addresses it names are not fetched.
+if have appstreamcli appstream; then
   appstreamcli validate --no-net "$work"/raiz/usr/share/metainfo/*.metainfo.xml || fail "appstreamcli refuses the metainfo"
 fi
 
 for page in "$work"/raiz/usr/share/man/man1/*.1.gz; do
-  command -v man >/dev/null || { fail "man (package man-db) is missing: scripts/deps.sh installs it"; break; }
+  have man man-db || break
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) || true
   [[ -z "$warnings" ]] || fail "$(basename "$page"): $warnings"
 done
 
 # The units, with the service pointing at the program as extracted here.
-if command -v systemd-analyze >/dev/null; then
+if have systemd-analyze systemd; then
   mkdir "$work/units"
   sed "s|^ExecStart=/|ExecStart=$work/raiz/|" "$work"/raiz/usr/lib/systemd/user/zeltra-backup.service >"$work/units/zeltra-backup.service"
   cp "$work"/raiz/usr/lib/systemd/user/zeltra-backup.timer "$work/units/"
   systemd-analyze verify --man=no "$work"/units/zeltra-backup.{service,timer} || fail "systemd-analyze refuses the units"
 fi
 
-if command -v lintian >/dev/null; then
+if have lintian lintian; then
   lintian_ok=true
   lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || lintian_ok=false
   grep -v 'running with root privileges' "$work/lintian.txt" || true

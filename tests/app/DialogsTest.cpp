@@ -9,6 +9,7 @@
 #include "ui_ConfigBD.h"
 #include "ui_Parametros.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,11 +45,13 @@ QString labelOf(QWidget *input)
 TEST_F(DialogTest, LocationDialogShowsTheConfiguredFolderAndRefusesOneWithoutTheDatabase)
 {
     conf.writeString(QStringLiteral("Dados"), QStringLiteral("Banco"), dir.path());
-    TformConfigBD form(confPath);
+    TformConfigBD form(confPath, dir.filePath(QStringLiteral("Dados")));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Configuração do banco de dados do sistema"));
     EXPECT_EQ(form.size(), QSize(473, 155));
     EXPECT_EQ(form.ui()->Edit1->text(), dir.path());
     EXPECT_EQ(labelOf(form.ui()->Edit1), QStringLiteral("Informe o caminho onde está o banco de dados"));
+    // The example is the installation's own default folder, in the system's form.
+    EXPECT_EQ(form.ui()->Label2->text(), QStringLiteral("Exemplo: ") + QDir::toNativeSeparators(dir.filePath(QStringLiteral("Dados"))));
     testing_support::showActive(form);
     messages.expect(QStringLiteral("O caminho informado não é válido!"));
     QTest::mouseClick(form.ui()->btOk, Qt::LeftButton);
@@ -64,7 +67,7 @@ TEST_F(DialogTest, LocationDialogWritesTheFolderAsTyped)
 {
     QTemporaryDir banco;
     testing_support::copySuppliedDatabase(banco.path());
-    TformConfigBD form(confPath);
+    TformConfigBD form(confPath, dir.filePath(QStringLiteral("Dados")));
     testing_support::showActive(form);
     messages.pick(QString());          // the picker cancelled: the text stays
     form.ui()->Edit1->setText(QStringLiteral("digitado"));
@@ -83,7 +86,7 @@ TEST_F(DialogTest, LocationDialogWritesTheFolderAsTyped)
 TEST_F(DialogTest, LocationDialogCancelEndsWithoutWriting)
 {
     conf.writeString(QStringLiteral("Dados"), QStringLiteral("Banco"), QStringLiteral("antes"));
-    TformConfigBD form(confPath);
+    TformConfigBD form(confPath, dir.filePath(QStringLiteral("Dados")));
     testing_support::showActive(form);
     form.ui()->Edit1->setText(QStringLiteral("depois"));
     QTest::mouseClick(form.ui()->btCancela, Qt::LeftButton);

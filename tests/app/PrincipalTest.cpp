@@ -2,6 +2,7 @@
 #include "ScriptedMessages.h"
 
 #include "Ajuda.h"
+#include "Aplicacao.h"
 #include "AreaTrabalho.h"
 #include "Estilos.h"
 #include "IniFile.h"
@@ -264,12 +265,57 @@ TEST_F(PrincipalTest, ClosingTheMainWindowEndsTheProgramEvenWithTheManualOpen)
     EXPECT_EQ(QApplication::exec(), 0);
 }
 
-TEST_F(PrincipalTest, SairEndsAtOnceWithoutAskingTheChildren)
+// One program per user and database: a second start, even while the first is still starting,
+// brings the running program forward, restored, and opens nothing of its own.
+TEST_F(PrincipalTest, ASecondStartOnTheSameDatabaseBringsTheRunningProgramForward)
 {
-    principal->AbreTela(frmTeste, false)->editando = true;
-    QTimer::singleShot(0, principal.get(), [this] { principal->ui()->Sair1->trigger(); });
-    EXPECT_EQ(QApplication::exec(), 0);
+    QTemporaryDir reivindicacoes;
+    const auto segundoInicio = [&] {
+        ProgramaUnico segundo(reivindicacoes.path());
+        TDados::Ambiente ambiente;
+        ambiente.executavel = program.filePath(QStringLiteral("zeltra"));
+        ambiente.instalacao = InstallationSettings::load();
+        ambiente.reivindicaBanco = [&segundo](const QString &banco) { return segundo.reivindica(banco); };
+        auto outro = std::make_unique<TDados>(ambiente);
+        outro->DataModuleCreate();
+        const bool terminou = outro->terminarPrograma() && !outro->Conexao.isOpen();
+        outro.reset();
+        Dados = dados.get();
+        return terminou;
+    };
+    ProgramaUnico primeiro(reivindicacoes.path());
+    ASSERT_TRUE(primeiro.reivindica(dados->ArquivoBanco()));   // as its start-up does, before any window
+    EXPECT_TRUE(segundoInicio());
+
+    primeiro.setJanelaPrincipal(principal.get());
+    principal->showMaximized();
+    principal->showMinimized();
+    ASSERT_TRUE(principal->isMinimized());
+    EXPECT_TRUE(segundoInicio());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !principal->isMinimized(); }));
+    EXPECT_TRUE(principal->isMaximized());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return principal->isActiveWindow(); }));
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// Sair closes the main window: a child that refuses keeps the program running.
+TEST_F(PrincipalTest, SairAsksTheChildrenAsClosingTheMainWindowDoes)
+{
+    principal->show();
+    principal->AbreTela(frmTeste, false)->editando = true;
+    messages.expect(QStringLiteral("É necessário salvar o cadastro antes de fechar!!"));
+    QTimer::singleShot(0, principal.get(), [this] {
+        principal->ui()->Sair1->trigger();
+        QCoreApplication::exit(9);   // reached only when Sair did not end the program
+    });
+    EXPECT_EQ(QApplication::exec(), 9);
+    EXPECT_TRUE(principal->isVisible());
+
+    frmTeste->editando = false;
+    QTimer::singleShot(0, principal.get(), [this] { principal->ui()->Sair1->trigger(); });
+    QTimer::singleShot(2000, [] { QCoreApplication::exit(9); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(TelaDeTeste::fechadas, QStringList{"Tela de teste"});
 }
 
 TEST_F(PrincipalTest, BackupAndRestoreClosesTheConnectionAndUpgradesWhatWasRestored)

@@ -2,6 +2,7 @@
 #include "ScriptedMessages.h"
 
 #include "Compactacao.h"
+#include "DiscoCheio.h"
 #include "ConfigBD.h"
 #include "FileReplace.h"
 #include "IniFile.h"
@@ -160,15 +161,52 @@ TEST_F(StartupTest, TheInstallersFolderIsCopiedFirstThenTheUserIsAskedOnce)
     EXPECT_TRUE(dados->Conexao.isOpen());
 }
 
-TEST_F(StartupTest, NothingFoundAnywhereAsksAndCancelEnds)
+// Nothing is written until a folder is chosen: no configuration file with an empty folder.
+TEST_F(StartupTest, NothingFoundAnywhereAsksAndCancelEndsWritingNothing)
 {
-    answerLocation(QString());
+    QString exemplo;
+    testing_support::whenDialogShown<TformConfigBD>([&](TformConfigBD *f) {
+        exemplo = f->ui()->Label2->text();
+        QTest::mouseClick(f->ui()->btCancela, Qt::LeftButton);
+    });
     messages.expect(QStringLiteral("Informe o caminho onde encontra-se o banco de dados!"));
     auto dados = start();
     expectAskedForTheFolder();
     EXPECT_TRUE(dados->terminarPrograma());
-    EXPECT_TRUE(QFile::exists(confPath()));   // created, holding Dados/Banco
-    EXPECT_EQ(banco(), QString());
+    EXPECT_EQ(exemplo, QStringLiteral("Exemplo: ") + QDir::toNativeSeparators(defaultFolder()));
+    EXPECT_EQ(QDir(program.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// The build lays the supplied database in the portable folder once, for its owner alone (the
+// database password's default is no secret); a database already there is never replaced.
+TEST_F(StartupTest, ThePortableFolderGetsTheSuppliedDatabaseForItsOwnerAlone)
+{
+    QTemporaryDir fornecido;
+    const QString origem = testing_support::copySuppliedDatabase(fornecido.path());
+    const auto deita = [&](const QString &deQual) {
+        QProcess cmake;
+        cmake.start(QStringLiteral(ZELTRA_CMAKE), {QStringLiteral("-DORIGEM=") + deQual,
+                                                   QStringLiteral("-DDESTINO=") + defaultFolder() + QStringLiteral("/Dados.mdb"),
+                                                   QStringLiteral("-P"), QStringLiteral(ZELTRA_COPIA_SE_AUSENTE)});
+        ASSERT_TRUE(cmake.waitForFinished(60000));
+        ASSERT_EQ(cmake.exitCode(), 0) << cmake.readAllStandardError().toStdString();
+    };
+    deita(origem);
+    EXPECT_EQ(ownershipOf(defaultFolder())->mode, 0700u);
+    EXPECT_EQ(ownershipOf(defaultFolder() + QStringLiteral("/Dados.mdb"))->mode, 0600u);
+    EXPECT_EQ(QDir(defaultFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Dados.mdb")});
+
+    QFile outro(fornecido.filePath(QStringLiteral("outro.mdb")));
+    ASSERT_TRUE(outro.open(QIODevice::WriteOnly));
+    outro.write("outro banco");
+    outro.close();
+    deita(outro.fileName());
+    EXPECT_EQ(readAll(defaultFolder() + QStringLiteral("/Dados.mdb")), readAll(origem));
+
+    // Its first start writes the configuration file for its owner alone too.
+    auto dados = start();
+    EXPECT_EQ(banco(), defaultFolder());
+    EXPECT_EQ(ownershipOf(confPath())->mode, 0600u);
 }
 
 TEST_F(StartupTest, AWrongPasswordShowsTheErrorAndStartUpGoesOn)
@@ -421,20 +459,46 @@ TEST_F(SystemInstallationStartup, AnExistingOrConfiguredDatabaseIsNeverReplaced)
     }
 }
 
-// Without a template to copy (a damaged installation), start-up says why and asks for the folder.
-TEST_F(SystemInstallationStartup, AMissingTemplateIsExplainedThenTheFolderIsAsked)
+// Without a template to copy (a damaged installation), start-up says what is missing and what to
+// do, then asks for the folder with an example of this system; nothing is written meanwhile.
+TEST_F(SystemInstallationStartup, AMissingTemplateIsExplainedThenTheFolderIsAskedAndNothingIsWritten)
 {
     ambiente.modelo = templateFolder.filePath(QStringLiteral("sumiu.mdb"));
-    answerLocation(QString());   // Cancel
+    QString exemplo;
+    testing_support::whenDialogShown<TformConfigBD>([&](TformConfigBD *f) {
+        exemplo = f->ui()->Label2->text();
+        QTest::mouseClick(f->ui()->btCancela, Qt::LeftButton);
+    });
     auto dados = start();
     ASSERT_EQ(messages.shown.size(), 2);
     EXPECT_EQ(messages.shown[0].caption, QStringLiteral("Erro"));
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("O banco de dados fornecido com o programa não foi encontrado (\"%1\"): a instalação está "
+                             "incompleta. Reinstale o pacote zeltra (sudo apt install --reinstall zeltra) ou, se já tem um "
+                             "banco de dados, informe a sua pasta.")
+                  .arg(QDir::toNativeSeparators(ambiente.modelo)));
+    EXPECT_EQ(messages.shown[1].text, QStringLiteral("Informe o caminho onde encontra-se o banco de dados!"));
+    EXPECT_EQ(exemplo, QStringLiteral("Exemplo: ") + QDir::toNativeSeparators(ambiente.pastaPadrao));
+    EXPECT_TRUE(dados->terminarPrograma());
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// A copy that fails (a full disk) leaves no folder it made behind.
+TEST_F(SystemInstallationStartup, ATemplateThatCannotBeCopiedLeavesNoFolder)
+{
+    answerLocation(QString());
+    std::unique_ptr<TDados> dados;
+    {
+        testing_support::DiscoCheio cheio(4096);
+        ASSERT_TRUE(cheio.limitou());
+        dados = start();
+    }
+    ASSERT_EQ(messages.shown.size(), 2);
     EXPECT_TRUE(messages.shown[0].text.startsWith(
         QStringLiteral("Não foi possível criar o banco de dados em \"%1\": ").arg(QDir::toNativeSeparators(ambiente.pastaPadrao))))
         << messages.shown[0].text.toStdString();
-    EXPECT_EQ(messages.shown[1].text, QStringLiteral("Informe o caminho onde encontra-se o banco de dados!"));
     EXPECT_TRUE(dados->terminarPrograma());
-    EXPECT_TRUE(userFolderFiles().isEmpty());   // neither a database nor a piece of one
+    EXPECT_FALSE(QFileInfo::exists(ambiente.pastaPadrao));
 }
 
 TEST(Splash, ClosesItselfAfterASecond)

@@ -90,13 +90,31 @@ TEST_F(IniFileTest, RefusesValuesThatWouldBreakTheLayout)
 
 TEST_F(IniFileTest, AFileThatCannotBeWrittenRaisesAnErrorNamingIt)
 {
-    IniFile ini(dir.filePath(QStringLiteral("sem-pasta/zeltra.conf")));
+    writeAll(dir.filePath(QStringLiteral("arquivo")), "não é uma pasta");
+    IniFile ini(dir.filePath(QStringLiteral("arquivo/zeltra.conf")));
     try {
         ini.writeString(QStringLiteral("Dados"), QStringLiteral("Banco"), QStringLiteral("x"));
         FAIL() << "no error";
     } catch (const IniFileError &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("sem-pasta/zeltra.conf"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("arquivo/zeltra.conf"))) << e.message().toStdString();
     }
+}
+
+// The file may hold the proxy's password: a new one is its owner's alone, in the folders made
+// for it; a file already there keeps the mode it was given.
+TEST_F(IniFileTest, ANewFileIsTheOwnersAloneAndAnExistingOneKeepsItsMode)
+{
+    const QString novo = dir.filePath(QStringLiteral("config/zeltra/zeltra.conf"));
+    IniFile(novo).writeString(QStringLiteral("Dados"), QStringLiteral("Banco"), QStringLiteral("/srv/dados"));
+    EXPECT_EQ(QFile::permissions(novo), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                            | QFileDevice::WriteUser);
+
+    writeAll(path, "[Dados]\nBanco=/srv\n");
+    const QFileDevice::Permissions doGrupo = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+        | QFileDevice::WriteUser | QFileDevice::ReadGroup;
+    QFile::setPermissions(path, doGrupo);
+    IniFile(path).writeString(QStringLiteral("Dados"), QStringLiteral("Banco"), QStringLiteral("/srv/dados"));
+    EXPECT_EQ(QFile::permissions(path), doGrupo);
 }
 
 TEST_F(IniFileTest, EveryValueReadsBackAsItWasWritten)

@@ -230,14 +230,19 @@ TEST_F(EmpresaTest, NavigationFollowsTheFlags)
     EXPECT_TRUE(b->btProximo->isEnabled());
 }
 
-TEST_F(EmpresaTest, ClosingWhileEditingDropsThePendingChange)
+// Like every register, it does not close while a company is being typed: nothing typed is lost.
+TEST_F(EmpresaTest, ClosingWhileEditingRefusesAndKeepsWhatWasTyped)
 {
     exec(QStringLiteral("INSERT INTO Empresa (Fantasia) VALUES ('A')"));
     TfrmEmpresa *f = abre();
     clica(f->ui()->ToolBar1->btAltera);
     digita(f->ui()->RzDBEdit2, QStringLiteral("lterada"));
+    messages.expect(QStringLiteral("É necessário salvar o cadastro antes de fechar!!"));
+    EXPECT_FALSE(f->close());
+    EXPECT_EQ(messages.last().icon, ui::Icon::Warning);
+    EXPECT_EQ(f->ui()->RzDBEdit2->text(), QStringLiteral("Alterada"));
+    clica(f->ui()->ToolBar1->btCancela);
     EXPECT_TRUE(f->close());
-    EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_EQ(dados->Conexao.scalar(QStringLiteral("SELECT Fantasia FROM Empresa")).toString(), QStringLiteral("A"));
 }
 

@@ -1,7 +1,9 @@
 // The main of every test program: Qt starts offscreen, the user's folders are test folders,
 // and the installation settings come from a file of the test's own (so that nothing of the
-// machine running the tests leaks in), whose online services lie on a closed local port.
+// machine running the tests leaks in), whose online services lie on a closed local port. The
+// interface has the program's own face, taken from the fonts the build lays beside it.
 #include "InstallationSettings.h"
+#include "report/Fonts.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -9,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -20,6 +24,11 @@ int main(int argc, char **argv)
         qputenv(zeltra::InstallationSettings::kEnvironmentVariable,
                 (settingsDir.path() + QStringLiteral("/instalacao.ini")).toUtf8());
     QApplication app(argc, argv);
+    zeltra::report::setFontFolder(QStringLiteral(ZELTRA_FONTS_DIR));
+    if (const QString semFonte = zeltra::report::useInterfaceFace(); !semFonte.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(semFonte));
+        return 1;
+    }
     {
         // The maker's servers are a closed local port: no test reaches the network.
         QSettings instalacao(qEnvironmentVariable(zeltra::InstallationSettings::kEnvironmentVariable), QSettings::IniFormat);
