@@ -5,13 +5,5 @@
 # counting instructions. The program itself needs none of them.
 set -euo pipefail
 packages=(python3-cairo python3-reportlab sqlite3 valgrind fonts-liberation2)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+source "$(dirname "$0")/../scripts/pacotes.sh"
+instala_pacotes "${packages[@]}"

@@ -23,11 +23,6 @@ void step(const SondaReparo &sonda, EtapaReparo etapa)
         sonda(etapa);
 }
 
-QString nome(const QString &identificador)
-{
-    return QLatin1Char('"') + QString(identificador).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
 // The first column of every row of the statement.
 QStringList primeiraColuna(db::Connection &c, const QString &sql, const db::Params &params = {})
 {
@@ -49,18 +44,18 @@ QStringList tables(db::Connection &c, const QString &schema, const QString &kind
                   QStringLiteral("SELECT t.name FROM pragma_table_list AS t JOIN %1.sqlite_schema AS s ON s.name = t.name "
                                  "WHERE t.schema = :schema AND t.type = :kind AND t.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
                                  "ORDER BY s.rowid")
-                      .arg(nome(schema)),
+                      .arg(db::quotedName(schema)),
                   {{QStringLiteral("schema"), schema}, {QStringLiteral("kind"), kind}});
 }
 
 bool temSequencias(db::Connection &c, const QString &schema)
 {
-    return c.scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_schema WHERE name = 'sqlite_sequence'").arg(nome(schema))).toInt() > 0;
+    return c.scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_schema WHERE name = 'sqlite_sequence'").arg(db::quotedName(schema))).toInt() > 0;
 }
 
 void copyRows(db::Connection &c, const QString &table)
 {
-    c.execute(QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2.%1").arg(nome(table), kOrigem));
+    c.execute(QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2.%1").arg(db::quotedName(table), kOrigem));
 }
 
 // Everything of the attached original into the copy's own, empty schema, as VACUUM would: the
@@ -86,7 +81,7 @@ void exporta(db::Connection &c, const SondaReparo &sonda)
     }
     for (const QString &table : sombras) {
         step(sonda, EtapaReparo::Linhas);
-        c.execute(QStringLiteral("DELETE FROM main.%1").arg(nome(table)));
+        c.execute(QStringLiteral("DELETE FROM main.%1").arg(db::quotedName(table)));
         copyRows(c, table);
     }
     step(sonda, EtapaReparo::Indices);
@@ -242,14 +237,14 @@ Retrato retrataBanco(db::Connection &conexao, const QString &schema)
     if (temSequencias(conexao, schema))
         contadas << QStringLiteral("sqlite_sequence");
     for (const QString &table : contadas) {
-        const QString tabela = QStringLiteral("%1.%2").arg(nome(schema), nome(table));
+        const QString tabela = QStringLiteral("%1.%2").arg(db::quotedName(schema), db::quotedName(table));
         retrato.linhas.insert(table, conexao.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tabela)).toLongLong());
         const QStringList valores = primeiraColuna(conexao, QStringLiteral("SELECT name FROM pragma_table_info(:tabela, :schema) "
                                                                    "WHERE upper(type) = 'CURRENCY'"),
                                            {{QStringLiteral("tabela"), table}, {QStringLiteral("schema"), schema}});
         for (const QString &valor : valores)
             retrato.somas.insert(table + QLatin1Char('.') + valor,
-                                 conexao.scalar(QStringLiteral("SELECT sum(%1) FROM %2").arg(nome(valor), tabela)));
+                                 conexao.scalar(QStringLiteral("SELECT sum(%1) FROM %2").arg(db::quotedName(valor), tabela)));
     }
     return retrato;
 }

@@ -17,16 +17,8 @@ packages=(
 )
 # npm fetches the engine; a machine that has no npm command gets Debian's.
 command -v npm >/dev/null || packages+=(npm)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+source "$(dirname "$0")/pacotes.sh"
+instala_pacotes "${packages[@]}"
 
 # The database engine: SQLite with SQLCipher-compatible encryption (SQLite3 Multiple Ciphers), as
 # the amalgamation (sqlite3.c, sqlite3.h) inside one exact npm package. Only files with these

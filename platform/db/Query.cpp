@@ -327,7 +327,7 @@ void Query::open()
     rowidColumn_ = -1;
     QStringList keyColumns;
     if (!updateTable_.isEmpty()) {
-        Statement info(db, QStringLiteral("PRAGMA table_info(\"%1\")").arg(QString(updateTable_).replace(QLatin1Char('"'), QLatin1String("\"\""))));
+        Statement info(db, QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(updateTable_)));
         QList<std::pair<int, QString>> pk;
         bool exists = false;
         while (info.step()) {
@@ -546,7 +546,7 @@ QString Query::pageSql(const QString &keyComparison, bool descending) const
 {
     QStringList order, columns, values;
     for (int i = 0; i < keyset_.size(); ++i) {
-        const QString column = QLatin1Char('"') + QString(keyset_[i]).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+        const QString column = quotedName(keyset_[i]);
         order << column + (descending ? QStringLiteral(" DESC") : QString());
         columns << column;
         values << QStringLiteral(":zeltra_k%1").arg(i);

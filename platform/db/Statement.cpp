@@ -16,6 +16,11 @@ QString paramKey(const QString &name)
     return n.toLower();
 }
 
+QString quotedName(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
 void raiseEngineError(sqlite3 *db, int code, const QString &context)
 {
     const int extended = db ? sqlite3_extended_errcode(db) : code;

@@ -14,6 +14,8 @@ namespace zeltra::db {
 using Params = QHash<QString, QVariant>;
 
 QString paramKey(const QString &name);
+// A table's or column's name as the statement's text writes it: in double quotes, whatever it holds.
+QString quotedName(const QString &name);
 
 // One prepared statement of the engine; the database layer's own building block.
 class Statement {

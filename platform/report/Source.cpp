@@ -66,7 +66,7 @@ QString PagedQuerySource::blockSql(bool afterKey) const
 {
     QStringList columns, values;
     for (int i = 0; i < keyColumns_.size(); ++i) {
-        columns << QLatin1Char('"') + QString(keyColumns_[i]).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+        columns << db::quotedName(keyColumns_[i]);
         values << QStringLiteral(":zeltra_k%1").arg(i);
     }
     QString sql = QStringLiteral("SELECT * FROM (") + sql_.join(QLatin1Char('\n')) + QStringLiteral("\n) AS zeltra_bloco");

@@ -68,7 +68,7 @@ private:
 class PagedQuerySource final : public Source {
 public:
     // The statement has no ORDER BY: its rows are ordered by keyColumns, result columns that
-    // together identify a row.
+    // together identify a row and are never null.
     PagedQuerySource(db::Connection &connection, QStringList sql, QStringList keyColumns,
                      QHash<QString, QVariant> params = {}, int blockRows = 512);
     ~PagedQuerySource() override;
