@@ -37,9 +37,9 @@ ConsultaRelTitulos MontaConsultaRelTitulos(const FiltroRelTitulos &filtro)
     else if (filtro.controle == ControleRelatorio::Pagos)
         c.sql << QStringLiteral("AND I.DataRecebimento IS NOT NULL");
 
+    // The kinds follow "Ambos" in the order of their stored numbers.
     if (filtro.tipo != TipoRelatorio::Ambos)
-        restringe(c, QStringLiteral("AND D.Tipo = :Tipo"), QStringLiteral("tipo"),
-                  filtro.tipo == TipoRelatorio::Duplicata ? 0 : 1);
+        restringe(c, QStringLiteral("AND D.Tipo = :Tipo"), QStringLiteral("tipo"), static_cast<int>(filtro.tipo) - 1);
 
     // Due dates are stored as ISO text, with the time when there is one: the start day counts
     // from its first instant, the end day up to its last ("2025-03-31 14:00:00" is in March).
@@ -161,6 +161,24 @@ QString ccTipo(const db::Value &tipo)
         return QStringLiteral("DUPLICATAS");
     case 1:
         return QStringLiteral("PROMISSÓRIAS");
+    case 2:
+        return QStringLiteral("BOLETOS");
+    default:
+        return QString();
+    }
+}
+
+QString NomeTipo(const db::Value &tipo)
+{
+    if (tipo.isNull())
+        return QString();
+    switch (tipo.asInteger()) {
+    case 0:
+        return QStringLiteral("Duplicata");
+    case 1:
+        return QStringLiteral("Promissória");
+    case 2:
+        return QStringLiteral("Boleto");
     default:
         return QString();
     }

@@ -34,6 +34,14 @@ std::optional<qint64> ListaEscolha::escolha() const
 
 void ListaEscolha::escolhe(std::optional<qint64> chave)
 {
+    if (isEnabled())
+        mostra(chave);
+    else
+        guardada_ = chave;
+}
+
+void ListaEscolha::mostra(std::optional<qint64> chave)
+{
     int linha = -1;
     if (chave && lista_ && lista_->isOpen()) {
         linha = lista_->rowOf(chave_, *chave);
@@ -50,6 +58,20 @@ void ListaEscolha::keyPressEvent(QKeyEvent *event)
         return;
     }
     QComboBox::keyPressEvent(event);
+}
+
+void ListaEscolha::changeEvent(QEvent *event)
+{
+    QComboBox::changeEvent(event);
+    if (event->type() != QEvent::EnabledChange)
+        return;
+    if (isEnabled()) {
+        mostra(guardada_);
+        guardada_.reset();
+    } else {
+        guardada_ = escolha();
+        setCurrentIndex(-1);
+    }
 }
 
 } // namespace zeltra::ui

@@ -103,7 +103,7 @@ TEST_F(ExportaCsvTest, TheSameFiltersAsTheReport)
     ASSERT_TRUE(ExportaRelTitulosCsv(conn, f, destino()).gravado);
     const QStringList linhas = QString::fromUtf8(le(destino())).split(QStringLiteral("\r\n"));
     ASSERT_EQ(linhas.size(), 4);   // header, two rows, and the empty text after the last line break
-    EXPECT_EQ(linhas[2], QStringLiteral("PROMISSÓRIAS;Bruno Lima;6;2;15/03/2025;500,00;15/03/2025;'=SOMA(A1);;;;"));
+    EXPECT_EQ(linhas[2], QStringLiteral("Promissória;Bruno Lima;6;2;15/03/2025;500,00;15/03/2025;'=SOMA(A1);;;;"));
 }
 
 TEST_F(ExportaCsvTest, CancellingKeepsTheOldFile)

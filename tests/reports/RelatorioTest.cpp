@@ -135,9 +135,10 @@ TEST_F(RelatorioTest, GroupsByKindAndDraweeInTheGoldenDump)
 {
     const auto palavras = imprime();
     const QString texto = pdf::textoDaPagina(palavras, 1);
-    // Duplicatas, promissory notes, then the boleto under an empty heading; a drawee without a
-    // name and two drawees of one name each have their own group and total.
+    // Duplicatas, promissory notes, then the boleto under its heading; a drawee without a name
+    // and two drawees of one name each have their own group and total.
     EXPECT_LT(texto.indexOf(QStringLiteral("DUPLICATAS")), texto.indexOf(QStringLiteral("PROMISSÓRIAS")));
+    EXPECT_LT(texto.indexOf(QStringLiteral("PROMISSÓRIAS")), texto.indexOf(QStringLiteral("BOLETOS")));
     EXPECT_EQ(texto.count(QStringLiteral("Total :")), 6);
     EXPECT_EQ(texto.count(QStringLiteral("Bruno Lima")), 3);
 
