@@ -3,6 +3,7 @@
 #include "report/TextLayout.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace zeltra::report {
 
@@ -53,16 +54,86 @@ bool isGrowing(const Item &item)
     return false;
 }
 
-double itemBottom(const Document &document, const Item &item, int row)
+double itemBottom(const Document &document, const Item &item, const PlacedBand &placed)
 {
-    if (const auto *text = std::get_if<TextItem>(&item)) {
-        PlacedBand placed;
-        placed.row = row;
+    if (const auto *text = std::get_if<TextItem>(&item))
         return text->box.top + layOutText(*text, itemText(document, *text, placed, 1, 1)).depth();
-    }
     const auto &list = std::get<ListItem>(item);
     Source *rows = document.source(list.source);
     return list.region.top + list.firstRow + (rows ? rows->count() : 0) * list.pitch;
+}
+
+constexpr double kEdge = 1e-6;            // mm: an edge on a stretch line moves with it
+constexpr double kClearance = 0.2;        // mm between a stretched row's last line and its rule
+
+// How far each stretch line of the band moves down for the texts of the placed row.
+struct Stretch {
+    std::vector<std::pair<double, double>> lines;   // the line, what its row grows by
+
+    bool none() const { return lines.empty(); }
+    double moved(double y) const
+    {
+        double shift = 0;
+        for (const auto &[line, grows] : lines)
+            if (y >= line - kEdge)
+                shift += grows;
+        return y + shift;
+    }
+    Box moved(Box box) const
+    {
+        const double bottom = moved(box.bottom());
+        box.top = moved(box.top);
+        box.height = bottom - box.top;
+        return box;
+    }
+};
+
+Stretch stretchOf(const Document &document, const Band &band, const PlacedBand &placed)
+{
+    Stretch stretch;
+    if (!canStretch(band))
+        return stretch;
+    std::vector<double> lines = band.stretchLines;
+    lines.push_back(band.height);
+    std::sort(lines.begin(), lines.end());
+    std::vector<double> grows(lines.size(), 0.0);
+    for (const Item &item : band.items) {
+        const auto *text = std::get_if<TextItem>(&item);
+        if (!text || !stretchesItsBand(*text))
+            continue;
+        const LaidText laid = layOutText(*text, itemText(document, *text, placed, 1, 1));
+        if (laid.lines.size() <= 1)
+            continue;
+        const auto row = std::upper_bound(lines.begin(), lines.end(), text->box.top + kEdge);
+        if (row == lines.end())
+            continue;
+        const size_t i = static_cast<size_t>(row - lines.begin());
+        grows[i] = std::max(grows[i], text->box.top + laid.depth() + kClearance - lines[i]);
+    }
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (grows[i] > 0)
+            stretch.lines.emplace_back(lines[i], grows[i]);
+    return stretch;
+}
+
+Item movedItem(const Document &document, const Item &item, const Stretch &stretch, const PlacedBand &placed)
+{
+    return std::visit(
+        [&](const auto &original) -> Item {
+            auto moved = original;
+            using Kind = std::decay_t<decltype(original)>;
+            if constexpr (std::is_same_v<Kind, ListItem>) {
+                moved.region = stretch.moved(original.region);
+            } else {
+                moved.box = stretch.moved(original.box);
+                if constexpr (std::is_same_v<Kind, TextItem>)
+                    if (stretchesItsBand(original))   // the box holds all its lines
+                        moved.box.height = std::max(moved.box.height,
+                                                    layOutText(original, itemText(document, original, placed, 1, 1)).depth());
+            }
+            return moved;
+        },
+        item);
 }
 
 struct Paginator {
@@ -86,7 +157,7 @@ struct Paginator {
 
     void place(const Band &band, int row, int firstRow, int lastRow)
     {
-        const double height = bandHeight(document, band, row);
+        const double height = bandHeight(document, band, row, firstRow, lastRow);
         if (height > room() && !pageIsEmpty())
             startPage();
         pages.back().bands.push_back({&band, row, firstRow, lastRow, y, height});
@@ -105,11 +176,11 @@ struct Paginator {
 
     double runHeight(size_t level, int first, int last) const
     {
-        double height = bandHeight(document, report.groups[level].header, first) +
-                        bandHeight(document, report.groups[level].footer, last);
+        double height = bandHeight(document, report.groups[level].header, first, first, last) +
+                        bandHeight(document, report.groups[level].footer, last, first, last);
         for (int row = first; row <= last; ++row)
             for (const Band &band : report.detail)
-                height += bandHeight(document, band, row);
+                height += bandHeight(document, band, row, row, row);
         return height;
     }
 
@@ -153,14 +224,39 @@ struct Paginator {
 
 } // namespace
 
-double bandHeight(const Document &document, const Band &band, int row)
+double bandHeight(const Document &document, const Band &band, int row, int firstRow, int lastRow)
 {
-    double height = band.height;
+    PlacedBand placed;
+    placed.band = &band;
+    placed.row = row;
+    placed.firstRow = firstRow;
+    placed.lastRow = lastRow;
+    double height = stretchOf(document, band, placed).moved(band.height);
     if (band.grows)
         for (const Item &item : band.items)
             if (isGrowing(item))
-                height = std::max(height, itemBottom(document, item, row));
+                height = std::max(height, itemBottom(document, item, placed));
     return height;
+}
+
+bool canStretch(const Band &band)
+{
+    return std::any_of(band.items.begin(), band.items.end(), [](const Item &item) {
+        const auto *text = std::get_if<TextItem>(&item);
+        return text && stretchesItsBand(*text);
+    });
+}
+
+std::vector<Item> placedItems(const Document &document, const PlacedBand &placed)
+{
+    const Stretch stretch = stretchOf(document, *placed.band, placed);
+    if (stretch.none())
+        return placed.band->items;
+    std::vector<Item> items;
+    items.reserve(placed.band->items.size());
+    for (const Item &item : placed.band->items)
+        items.push_back(movedItem(document, item, stretch, placed));
+    return items;
 }
 
 std::vector<Page> paginate(const Document &document)

@@ -41,8 +41,16 @@ struct Page {
 // the next one; every page has its header and footer.
 std::vector<Page> paginate(const Document &document);
 
-// How tall the band is for the row: its own height, or more when it grows.
-double bandHeight(const Document &document, const Band &band, int row);
+// How tall the band is for the row (its sums adding up the rows from first to last): its own
+// height, or more when it grows or stretches.
+double bandHeight(const Document &document, const Band &band, int row, int firstRow, int lastRow);
+
+// Whether the band holds a text that may stretch it.
+bool canStretch(const Band &band);
+
+// The band's items where they are drawn for the placed row: moved and stretched with the rows
+// its texts stretch (see Band).
+std::vector<Item> placedItems(const Document &document, const PlacedBand &placed);
 
 // The text of a text item in a placed band.
 QString itemText(const Document &document, const TextItem &item, const PlacedBand &placed, int pageNumber,

@@ -154,7 +154,10 @@ Printout::Printout(std::shared_ptr<Document> document) : document_(std::move(doc
 void Printout::drawBand(QPainter &painter, const PlacedBand &placed, int pageNumber, double k) const
 {
     const Origin origin{document_->report.marginLeft, placed.top, k};
-    for (const Item &item : placed.band->items) {
+    std::vector<Item> stretched;
+    if (canStretch(*placed.band))
+        stretched = placedItems(*document_, placed);
+    for (const Item &item : canStretch(*placed.band) ? stretched : placed.band->items) {
         if (const auto *text = std::get_if<TextItem>(&item))
             drawText(painter, *text, itemText(*document_, *text, placed, pageNumber, pageCount()), origin);
         else if (const auto *picture = std::get_if<PictureItem>(&item))

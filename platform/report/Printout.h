@@ -27,6 +27,7 @@ public:
     explicit Printout(std::shared_ptr<Document> document);
 
     const QString &name() const { return document_->report.name; }
+    const Document &document() const { return *document_; }
     int pageCount() const { return static_cast<int>(pages_.size()); }
     double paperWidth() const { return document_->report.paperWidth; }
     double paperHeight() const { return document_->report.paperHeight; }

@@ -104,7 +104,7 @@ LaidText layOutAt(const TextItem &item, const QString &text, double points, doub
     laid.indent = toMm(indentDots);
     laid.ascent = toMm(metrics.ascent());
     laid.height = toMm(metrics.ascent() + metrics.descent());
-    laid.lineSpacing = toMm(metrics.lineSpacing());
+    laid.lineSpacing = item.linePitch > 0 ? item.linePitch : toMm(metrics.lineSpacing());
     return laid;
 }
 
@@ -139,6 +139,40 @@ void cutAtTheBox(const TextItem &item, LaidText &laid)
     }
 }
 
+// A text too wide for one line at the smallest size may still fit its box on more lines: at
+// the largest size that holds them.
+bool wrapsInItsBox(const TextItem &item, const QString &text, double indentDots, LaidText &laid)
+{
+    TextItem wrapped = item;
+    wrapped.wrap = true;
+    for (double points = item.font.points; points >= kSmallestPoints; points -= 0.5) {
+        LaidText lines = layOutAt(wrapped, text, points, indentDots);
+        if (fits(wrapped, lines)) {
+            laid = std::move(lines);
+            return true;
+        }
+    }
+    return false;
+}
+
+// On one line, shrinking down to the floor; then wrapped at the floor onto the lines it needs.
+LaidText layOutWhole(const TextItem &item, const QString &text, double indentDots)
+{
+    TextItem oneLine = item;
+    oneLine.wrap = false;
+    double points = item.font.points;
+    LaidText laid = layOutAt(oneLine, text, points, indentDots);
+    while (!fits(oneLine, laid) && points > item.floor) {
+        points = std::max(item.floor, points - 0.5);
+        laid = layOutAt(oneLine, text, points, indentDots);
+    }
+    if (fits(oneLine, laid))
+        return laid;
+    TextItem wrapped = item;
+    wrapped.wrap = true;
+    return layOutAt(wrapped, text, item.floor, indentDots);
+}
+
 } // namespace
 
 double textWidth(const QFont &font, const QString &text)
@@ -150,11 +184,15 @@ LaidText layOutText(const TextItem &item, const QString &text)
 {
     const QFontMetricsF nominal(qtFont(item.font, item.font.points), &measuringDevice());
     const double indentDots = nominal.horizontalAdvance(text.left(leadingBlanks(text)));
+    if (item.fit && item.floor > 0)
+        return layOutWhole(item, text, indentDots);
     LaidText laid = layOutAt(item, text, item.font.points, indentDots);
     if (!item.fit)
         return laid;
     while (!fits(item, laid)) {
         if (laid.points <= kSmallestPoints) {
+            if (!item.wrap && wrapsInItsBox(item, text, indentDots, laid))
+                break;
             cutAtTheBox(item, laid);
             break;
         }
