@@ -101,7 +101,10 @@ Stretch stretchOf(const Document &document, const Band &band, const PlacedBand &
         const auto *text = std::get_if<TextItem>(&item);
         if (!text || !stretchesItsBand(*text))
             continue;
-        const LaidText laid = layOutText(*text, itemText(document, *text, placed, 1, 1));
+        const QString content = itemText(document, *text, placed, 1, 1);
+        if (fitsOneLineAtItsSize(*text, content))
+            continue;
+        const LaidText laid = layOutText(*text, content);
         if (laid.lines.size() <= 1)
             continue;
         const auto row = std::upper_bound(lines.begin(), lines.end(), text->box.top + kEdge);
@@ -135,92 +138,6 @@ Item movedItem(const Document &document, const Item &item, const Stretch &stretc
         },
         item);
 }
-
-struct Paginator {
-    explicit Paginator(const Document &d) : document(d) {}
-
-    const Document &document;
-    const Report &report = document.report;
-    std::vector<Page> pages;
-    double bodyTop = report.marginTop + report.pageHeader.height;
-    double bodyBottom = report.paperHeight - report.marginBottom - report.pageFooter.height;
-    double y = 0;
-
-    void startPage()
-    {
-        pages.emplace_back();
-        y = bodyTop;
-    }
-
-    bool pageIsEmpty() const { return y <= bodyTop; }
-    double room() const { return bodyBottom - y; }
-
-    void place(const Band &band, int row, int firstRow, int lastRow)
-    {
-        const double height = bandHeight(document, band, row, firstRow, lastRow);
-        if (height > room() && !pageIsEmpty())
-            startPage();
-        pages.back().bands.push_back({&band, row, firstRow, lastRow, y, height});
-        y += height;
-    }
-
-    // The last row of the run of equal group values that starts at the row.
-    int runEnd(const Group &group, int first, int rows) const
-    {
-        const QVariant key = document.value(group.field, first).stored();
-        int last = first;
-        while (last + 1 < rows && document.value(group.field, last + 1).stored() == key)
-            ++last;
-        return last;
-    }
-
-    double runHeight(size_t level, int first, int last) const
-    {
-        double height = bandHeight(document, report.groups[level].header, first, first, last) +
-                        bandHeight(document, report.groups[level].footer, last, first, last);
-        for (int row = first; row <= last; ++row)
-            for (const Band &band : report.detail)
-                height += bandHeight(document, band, row, row, row);
-        return height;
-    }
-
-    void placeRows(size_t level, int first, int last)
-    {
-        if (level == report.groups.size()) {
-            for (int row = first; row <= last; ++row)
-                for (const Band &band : report.detail)
-                    place(band, row, row, row);
-            return;
-        }
-        const Group &group = report.groups[level];
-        for (int start = first; start <= last;) {
-            const int end = std::min(runEnd(group, start, last + 1), last);
-            if (group.keepTogether && !pageIsEmpty()) {
-                const double height = runHeight(level, start, end);
-                if (height > room() && height <= bodyBottom - bodyTop)
-                    startPage();
-            }
-            place(group.header, start, start, end);
-            placeRows(level + 1, start, end);
-            place(group.footer, end, start, end);
-            start = end + 1;
-        }
-    }
-
-    void run()
-    {
-        startPage();
-        const int rows = document.detailRows();
-        if (rows > 0)
-            placeRows(0, 0, rows - 1);
-        place(report.summary, rows - 1, 0, rows - 1);
-        for (Page &page : pages) {
-            page.bands.insert(page.bands.begin(),
-                              {&report.pageHeader, -1, 0, -1, report.marginTop, report.pageHeader.height});
-            page.bands.push_back({&report.pageFooter, -1, 0, -1, bodyBottom, report.pageFooter.height});
-        }
-    }
-};
 
 } // namespace
 
@@ -259,11 +176,132 @@ std::vector<Item> placedItems(const Document &document, const PlacedBand &placed
     return items;
 }
 
+// ---- Pagination ------------------------------------------------------------------------------
+
+Pagination::Pagination(const Document &document)
+    : document_(document), report_(document.report), rows_(document.detailRows()),
+      bodyTop_(report_.marginTop + report_.pageHeader.height),
+      bodyBottom_(report_.paperHeight - report_.marginBottom - report_.pageFooter.height),
+      groupStarts_(report_.groups.size(), 0)
+{
+    startPage();
+}
+
+int Pagination::completePages() const
+{
+    return static_cast<int>(pages_.size()) - (done_ ? 0 : 1);
+}
+
+void Pagination::layOutUntil(int pages)
+{
+    while (!done_ && completePages() < pages)
+        step();
+}
+
+void Pagination::layOutAll()
+{
+    while (!done_)
+        step();
+}
+
+void Pagination::step()
+{
+    if (nextRow_ < rows_) {
+        placeRow(nextRow_++);
+        return;
+    }
+    place(report_.summary, rows_ - 1, 0, rows_ - 1);
+    closePage();
+    done_ = true;
+}
+
+void Pagination::startPage()
+{
+    if (!pages_.empty())
+        closePage();
+    pages_.emplace_back();
+    y_ = bodyTop_;
+}
+
+void Pagination::closePage()
+{
+    Page &page = pages_.back();
+    page.bands.insert(page.bands.begin(), {&report_.pageHeader, -1, 0, -1, report_.marginTop, report_.pageHeader.height});
+    page.bands.push_back({&report_.pageFooter, -1, 0, -1, bodyBottom_, report_.pageFooter.height});
+}
+
+void Pagination::place(const Band &band, int row, int firstRow, int lastRow)
+{
+    const double height = bandHeight(document_, band, row, firstRow, lastRow);
+    if (height > room() && !pageIsEmpty())
+        startPage();
+    pages_.back().bands.push_back({&band, row, firstRow, lastRow, y_, height});
+    y_ += height;
+}
+
+bool Pagination::sameGroup(size_t level, int a, int b) const
+{
+    for (size_t l = 0; l <= level; ++l) {
+        const QString &field = report_.groups[l].field;
+        if (document_.value(field, a).stored() != document_.value(field, b).stored())
+            return false;
+    }
+    return true;
+}
+
+int Pagination::runEnd(size_t level, int first) const
+{
+    int last = first;
+    while (last + 1 < rows_ && sameGroup(level, first, last + 1))
+        ++last;
+    return last;
+}
+
+double Pagination::runHeight(size_t level, int first, int last) const
+{
+    const Group &group = report_.groups[level];
+    double height = bandHeight(document_, group.header, first, first, last) +
+                    bandHeight(document_, group.footer, last, first, last);
+    for (int row = first; row <= last; ++row)
+        for (const Band &band : report_.detail)
+            height += bandHeight(document_, band, row, row, row);
+    return height;
+}
+
+// The row's group headers (of every group that starts at it, outermost first, each kept
+// together on a page when it fits one), its detail bands, then the footers of every group that
+// ends at it, innermost first.
+void Pagination::placeRow(int row)
+{
+    const size_t levels = report_.groups.size();
+    size_t starts = 0;
+    while (row > 0 && starts < levels && sameGroup(starts, row - 1, row))
+        ++starts;
+    for (size_t level = starts; level < levels; ++level) {
+        const Group &group = report_.groups[level];
+        const int end = runEnd(level, row);
+        if (group.keepTogether && !pageIsEmpty()) {
+            const double height = runHeight(level, row, end);
+            if (height > room() && height <= bodyBottom_ - bodyTop_)
+                startPage();
+        }
+        place(group.header, row, row, end);
+        groupStarts_[level] = row;
+    }
+    for (const Band &band : report_.detail)
+        place(band, row, row, row);
+    size_t ends = 0;
+    while (row + 1 < rows_ && ends < levels && sameGroup(ends, row, row + 1))
+        ++ends;
+    for (size_t level = levels; level-- > ends;)
+        place(report_.groups[level].footer, row, groupStarts_[level], row);
+}
+
 std::vector<Page> paginate(const Document &document)
 {
-    Paginator paginator(document);
-    paginator.run();
-    return std::move(paginator.pages);
+    Pagination pagination(document);
+    pagination.layOutAll();
+    return pagination.takePages();
 }
 
 QString itemText(const Document &document, const TextItem &item, const PlacedBand &placed, int pageNumber,
@@ -275,8 +313,9 @@ QString itemText(const Document &document, const TextItem &item, const PlacedBan
         return content.text;
     case Content::Kind::PageNumber:
         return QString::number(pageNumber);
-    case Content::Kind::PageOfPages:
-        return QStringLiteral("%1 de %2").arg(pageNumber).arg(pageCount);
+    case Content::Kind::PageOfPages:   // a count not yet known shows as such
+        return pageCount > 0 ? QStringLiteral("%1 de %2").arg(pageNumber).arg(pageCount)
+                             : QStringLiteral("%1 de …").arg(pageNumber);
     case Content::Kind::Sum: {
         const Money total = sumOf(document, content.text, placed.firstRow, placed.lastRow);
         return displayText(db::Value(QVariant(qint64(total.units())), db::FieldKind::Currency), content.format);

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <deque>
 
 namespace zeltra::report {
 namespace {
@@ -29,6 +30,24 @@ const QImage &measuringDevice()
 }
 
 constexpr double toMm(double dots) { return dots / kMeasureDpi * kMmPerInch; }
+
+// The metrics of each face and size in use, made once: a report measures the same few fonts
+// for every one of its rows.
+const QFontMetricsF &metricsOf(const Font &font, double points)
+{
+    struct Medida {
+        Family family;
+        bool bold;
+        double points;
+        QFontMetricsF metrics;
+    };
+    static std::deque<Medida> feitas;   // its entries stay where they are as it grows
+    for (const Medida &m : feitas)
+        if (m.family == font.family && m.bold == font.bold && m.points == points)
+            return m.metrics;
+    feitas.push_back({font.family, font.bold, points, QFontMetricsF(qtFont(font, points), &measuringDevice())});
+    return feitas.back().metrics;
+}
 
 int leadingBlanks(const QString &text)
 {
@@ -91,7 +110,7 @@ LaidText layOutAt(const TextItem &item, const QString &text, double points, doub
     LaidText laid;
     laid.points = points;
     laid.font = qtFont(item.font, points);
-    const QFontMetricsF metrics(laid.font, &measuringDevice());
+    const QFontMetricsF &metrics = metricsOf(item.font, points);
     const double along = item.rotated ? item.box.height : item.box.width;
     const double widthDots = along / kMmPerInch * kMeasureDpi;
     const QString body = text.mid(leadingBlanks(text));
@@ -180,9 +199,17 @@ double textWidth(const QFont &font, const QString &text)
     return toMm(QFontMetricsF(font, &measuringDevice()).horizontalAdvance(text));
 }
 
+bool fitsOneLineAtItsSize(const TextItem &item, const QString &text)
+{
+    const double along = item.rotated ? item.box.height : item.box.width;
+    return text.indexOf(QLatin1Char('\n')) < 0 &&
+           toMm(metricsOf(item.font, item.font.points).horizontalAdvance(withoutTrailingBlanks(text))) <=
+               along + kTolerance;
+}
+
 LaidText layOutText(const TextItem &item, const QString &text)
 {
-    const QFontMetricsF nominal(qtFont(item.font, item.font.points), &measuringDevice());
+    const QFontMetricsF &nominal = metricsOf(item.font, item.font.points);
     const double indentDots = nominal.horizontalAdvance(text.left(leadingBlanks(text)));
     if (item.fit && item.floor > 0)
         return layOutWhole(item, text, indentDots);
