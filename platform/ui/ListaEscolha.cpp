@@ -12,6 +12,7 @@ ListaEscolha::ListaEscolha(QWidget *parent) : QComboBox(parent)
 {
     setProperty("papel", QStringLiteral("campo"));
     setMaxVisibleItems(16);
+    listaInteira(this);
 }
 
 void ListaEscolha::liga(db::Query *lista, const QString &chave, const QString &exibe)
