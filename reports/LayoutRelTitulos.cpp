@@ -96,16 +96,23 @@ report::Band cabecalhoDoSacado()
     return b;
 }
 
+// A number or a date is never more than a line: shrunk, the widest of them (eleven characters)
+// fits its column above 6 points, and only the amount may need two.
+Item numero10(Box caixa, const char *nome, const char *formato = "")
+{
+    return texto(caixa, campo(nome, formato), arial(10), Centro, Ajusta);
+}
+
 report::Band detalhe()
 {
     report::Band b;
     b.height = 4.763;
     b.items = {
-        campo10({3.440, 0.265, 14.552, kLinha10}, "Duplicata_ID", Centro),
-        campo10({18.785, 0.265, 13.494, kLinha10}, "Parcela", Centro),
-        campo10({33.602, 0.265, 21.696, kLinha10}, "Vencimento", Centro, "dd/MM/yyyy"),
+        numero10({3.440, 0.265, 14.552, kLinha10}, "Duplicata_ID"),
+        numero10({18.785, 0.265, 13.494, kLinha10}, "Parcela"),
+        numero10({33.602, 0.265, 21.696, kLinha10}, "Vencimento", "dd/MM/yyyy"),
         campo10({56.621, 0.265, 23.019, kLinha10}, "Valor", Dir, kValor),
-        campo10({81.227, 0.265, 24.077, kLinha10}, "DataRecebimento", Centro, "dd/MM/yyyy"),
+        numero10({81.227, 0.265, 24.077, kLinha10}, "DataRecebimento", "dd/MM/yyyy"),
         linhaH(2.910, kBaseDaLinha, 106.098 - 2.910),
     };
     for (double x : kRegrasColunas)

@@ -230,9 +230,25 @@ void Pagination::closePage()
     page.bands.push_back({&report_.pageFooter, -1, 0, -1, bodyBottom_, report_.pageFooter.height});
 }
 
+double Pagination::heightOf(const Band &band, int row, int firstRow, int lastRow) const
+{
+    if (!canStretch(band) && !band.grows)
+        return band.height;
+    const auto &detail = report_.detail;
+    const auto which = std::find_if(detail.begin(), detail.end(), [&band](const Band &b) { return &b == &band; });
+    if (which == detail.end() || row < 0)
+        return bandHeight(document_, band, row, firstRow, lastRow);
+    if (detailHeights_.empty())
+        detailHeights_.assign(static_cast<size_t>(rows_) * detail.size(), -1);
+    double &height = detailHeights_[static_cast<size_t>(row) * detail.size() + static_cast<size_t>(which - detail.begin())];
+    if (height < 0)
+        height = bandHeight(document_, band, row, firstRow, lastRow);
+    return height;
+}
+
 void Pagination::place(const Band &band, int row, int firstRow, int lastRow)
 {
-    const double height = bandHeight(document_, band, row, firstRow, lastRow);
+    const double height = heightOf(band, row, firstRow, lastRow);
     if (height > room() && !pageIsEmpty())
         startPage();
     pages_.back().bands.push_back({&band, row, firstRow, lastRow, y_, height});
@@ -260,11 +276,10 @@ int Pagination::runEnd(size_t level, int first) const
 double Pagination::runHeight(size_t level, int first, int last) const
 {
     const Group &group = report_.groups[level];
-    double height = bandHeight(document_, group.header, first, first, last) +
-                    bandHeight(document_, group.footer, last, first, last);
+    double height = heightOf(group.header, first, first, last) + heightOf(group.footer, last, first, last);
     for (int row = first; row <= last; ++row)
         for (const Band &band : report_.detail)
-            height += bandHeight(document_, band, row, row, row);
+            height += heightOf(band, row, row, row);
     return height;
 }
 

@@ -64,6 +64,9 @@ private:
     bool sameGroup(size_t level, int a, int b) const;
     int runEnd(size_t level, int first) const;
     double runHeight(size_t level, int first, int last) const;
+    // A band's height for a row; a detail band's is kept for the next ask, a run kept together
+    // being measured before it is placed.
+    double heightOf(const Band &band, int row, int firstRow, int lastRow) const;
 
     const Document &document_;
     const Report &report_;
@@ -71,6 +74,7 @@ private:
     const double bodyTop_, bodyBottom_;
     std::vector<Page> pages_;
     std::vector<int> groupStarts_;   // the first row of the current run of each group
+    mutable std::vector<double> detailHeights_;   // by row and detail band; negative: not measured
     int nextRow_ = 0;
     double y_ = 0;
     bool done_ = false;

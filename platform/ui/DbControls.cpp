@@ -235,7 +235,7 @@ private:
         for (int r = primeira.isValid() ? primeira.row() : 0; r <= ate; ++r)
             precisa = std::max(precisa, linhas->fontMetrics().horizontalAdvance(
                                             linhas->model()->index(r, lista_->modelColumn()).data().toString()));
-        const int falta = precisa + 2 * margem - linhas->viewport()->width();
+        const int falta = precisa + 2 * margem + 1 - linhas->viewport()->width();   // + 1: fractional advances
         if (falta <= 0)
             return;
         QRect area = caixa->geometry().adjusted(0, 0, falta, 0);
@@ -488,6 +488,8 @@ void DbGrid::alargaColunas()
     alargando_ = true;
     QStyleOptionViewItem opcao;
     initViewItemOption(&opcao);
+    // A cell draws its text inside the grid's line, and elides it for a fraction of a pixel.
+    const int folga = (showGrid() ? 1 : 0) + 1;
     const int primeira = std::max(0, rowAt(0));
     const int ultima = rowAt(viewport()->height() - 1) < 0 ? modelo_->rowCount() - 1 : rowAt(viewport()->height() - 1);
     for (int c = 0; c < modelo_->columnCount(); ++c) {
@@ -496,7 +498,7 @@ void DbGrid::alargaColunas()
         int precisa = horizontalHeader()->sectionSizeHint(c);
         for (int r = primeira; r <= ultima; ++r) {
             const QModelIndex i = modelo_->index(r, c);
-            precisa = std::max(precisa, itemDelegateForIndex(i)->sizeHint(opcao, i).width());
+            precisa = std::max(precisa, itemDelegateForIndex(i)->sizeHint(opcao, i).width() + folga);
         }
         if (precisa > columnWidth(c))
             setColumnWidth(c, precisa);

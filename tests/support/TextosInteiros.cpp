@@ -7,6 +7,7 @@
 #include <QListView>
 #include <QTableView>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHash>
 #include <QImage>
@@ -273,7 +274,9 @@ QStringList celulasCortadas(QAbstractItemView *vista)
             const QString texto = modelo->index(r, tabela ? c : qobject_cast<const QListView *>(vista)->modelColumn())
                                       .data(Qt::DisplayRole)
                                       .toString();
-            const int precisa = vista->fontMetrics().horizontalAdvance(texto) + 2 * margem;
+            // Drawn at fractional advances, inside the grid's line.
+            const int precisa = static_cast<int>(std::ceil(QFontMetricsF(vista->font()).horizontalAdvance(texto))) +
+                                2 * margem + (tabela && tabela->showGrid() ? 1 : 0);
             if (!texto.isEmpty() && precisa > tem)
                 faltas << QStringLiteral("%1: needs %2, has %3").arg(celula(vista, r, c, texto)).arg(precisa).arg(tem);
         }
