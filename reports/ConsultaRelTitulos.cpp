@@ -152,36 +152,34 @@ QString TituloRelTitulos(ControleRelatorio controle, const QDate &inicio, const 
     return titulo;
 }
 
+namespace {
+
+// Each kind of title: its heading in the report and its name in the register.
+struct NomesDoTipo {
+    const char *cabecalho, *nome;
+};
+constexpr NomesDoTipo kTipos[] = {{"DUPLICATAS", "Duplicata"}, {"PROMISSÓRIAS", "Promissória"}, {"BOLETOS", "Boleto"}};
+
+const NomesDoTipo *tipoDe(const db::Value &tipo)
+{
+    const qint64 n = tipo.isNull() ? -1 : tipo.asInteger();
+    return n >= 0 && n < qint64(std::size(kTipos)) ? &kTipos[n] : nullptr;
+}
+
+} // namespace
+
 QString ccTipo(const db::Value &tipo)
 {
     if (tipo.isNull())
         return QStringLiteral("NENHUM");
-    switch (tipo.asInteger()) {
-    case 0:
-        return QStringLiteral("DUPLICATAS");
-    case 1:
-        return QStringLiteral("PROMISSÓRIAS");
-    case 2:
-        return QStringLiteral("BOLETOS");
-    default:
-        return QString();
-    }
+    const NomesDoTipo *t = tipoDe(tipo);
+    return t ? QString::fromUtf8(t->cabecalho) : QString();
 }
 
 QString NomeTipo(const db::Value &tipo)
 {
-    if (tipo.isNull())
-        return QString();
-    switch (tipo.asInteger()) {
-    case 0:
-        return QStringLiteral("Duplicata");
-    case 1:
-        return QStringLiteral("Promissória");
-    case 2:
-        return QStringLiteral("Boleto");
-    default:
-        return QString();
-    }
+    const NomesDoTipo *t = tipoDe(tipo);
+    return t ? QString::fromUtf8(t->nome) : QString();
 }
 
 } // namespace zeltra

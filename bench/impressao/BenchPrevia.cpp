@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -41,6 +40,7 @@ void titulo(db::Connection &conexao, qint64 numero, int tipo, int parcelas)
 void mede(const char *nome, const std::function<void()> &abre)
 {
     QList<double> primeira, todas;
+    int paginas = 0;
     for (int rodada = 0; rodada < 3; ++rodada) {
         QElapsedTimer relogio;
         relogio.start();
@@ -56,6 +56,7 @@ void mede(const char *nome, const std::function<void()> &abre)
             espia.stop();
             const auto terminou = [&, janela] {
                 aUltima = relogio.nsecsElapsed() / 1e6;
+                paginas = janela->printout().pageCount();
                 janela->reject();
             };
             QObject::connect(janela, &report::PreviewWindow::pagePainted, janela, [&, janela, terminou] {
@@ -74,8 +75,8 @@ void mede(const char *nome, const std::function<void()> &abre)
         primeira << aPrimeira;
         todas << aUltima;
     }
-    std::printf("%s: primeira página na tela %.0f ms; todas as páginas dispostas %.0f ms\n", nome,
-                massa::mediana(primeira), massa::mediana(todas));
+    std::printf("%s (%d páginas): primeira página na tela %.0f ms; todas as páginas dispostas %.0f ms\n", nome,
+                paginas, massa::mediana(primeira), massa::mediana(todas));
 }
 
 } // namespace
@@ -86,12 +87,8 @@ int main(int argc, char **argv)
     const int parcelas = argc > 1 ? std::atoi(argv[1]) : 364;
     report::setFontFolder(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(ZELTRA_FONTS_DIR));
     QTemporaryDir pasta;
-    const QString banco = pasta.filePath(QStringLiteral("Dados.mdb"));
-    QFile::copy(QStringLiteral(ZELTRA_SUPPLIED_DB), banco);
-    QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
     db::Connection conexao;
-    conexao.setParameters({banco, QStringLiteral("k7d3m9x2q8w4")});
-    conexao.open();
+    massa::abreCopiaDoBancoFornecido(conexao, pasta.path());
     massa::geraEmpresas(conexao, 1);
     massa::geraClientes(conexao, 10);
     titulo(conexao, 1, 0, parcelas);

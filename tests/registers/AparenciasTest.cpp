@@ -38,18 +38,6 @@ protected:
         Programa::TearDown();
     }
 
-    // Chooses the look from the menu, as the user does.
-    void escolhe(const QString &aparencia)
-    {
-        for (QAction *a : principal->ui()->Aparencia1->actions()) {
-            if (a->text() == aparencia) {
-                a->trigger();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no look " << aparencia.toStdString();
-    }
-
     // Closes the register with its Fechar and lets it go, as the program's event loop would:
     // a window left alive would be restyled with every look.
     static void fecha(BarraCadastro *barra)
@@ -148,7 +136,7 @@ protected:
 TEST_F(AparenciasTest, EveryCaptionAndValueReadsWholeInEveryLook)
 {
     for (const QString &aparencia : estilos::registro()) {
-        escolhe(aparencia);
+        escolheAparencia(aparencia);
         const std::string nome = aparencia.toStdString();
         EXPECT_EQ(confereClientes(aparencia), QStringList()) << nome;
         EXPECT_EQ(confereEmpresa(aparencia), QStringList()) << nome;

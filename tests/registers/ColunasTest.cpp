@@ -89,16 +89,6 @@ protected:
         Programa::TearDown();
     }
 
-    void escolhe(const QString &aparencia)
-    {
-        for (QAction *a : principal->ui()->Aparencia1->actions())
-            if (a->text() == aparencia) {
-                a->trigger();
-                return;
-            }
-        ADD_FAILURE() << "no look " << aparencia.toStdString();
-    }
-
     static QString foto(const QString &aparencia, const char *janela)
     {
         return QString(aparencia).replace(QLatin1Char(' '), QLatin1Char('-')) + QLatin1Char('-') + QLatin1String(janela);
@@ -218,7 +208,7 @@ protected:
 TEST_F(ColunasTest, EveryGridAndListShowsItsWidestValuesWholeInEveryLook)
 {
     for (const QString &aparencia : estilos::registro()) {
-        escolhe(aparencia);
+        escolheAparencia(aparencia);
         const std::string nome = aparencia.toStdString();
         EXPECT_EQ(confereTitulos(aparencia), QStringList()) << nome;
         EXPECT_EQ(confereClientes(aparencia), QStringList()) << nome;
