@@ -199,7 +199,8 @@ QString folhaDosPapeis(const Papeis &p)
                           "QAbstractItemView[papel=\"campo\"] { color: %2; font-weight: bold; }\n"
                           "QHeaderView[papel=\"rotulo\"] { color: %1; font-weight: bold; }\n"
                           "[papel=\"destaque\"] { color: %3; font-weight: bold; }\n"
-                          "QLabel[papel=\"relogio\"] { color: %4; font-family: Tahoma, sans-serif; }\n")
+                          "QLabel[papel=\"relogio\"] { color: %4; font-family: Tahoma, sans-serif; }\n"
+                          "QLabel[papel=\"alerta\"] { color: #ffffff; background: #c00000; font-weight: bold; padding: 0px 4px; }\n")
         .arg(p.rotulo, p.campo, p.destaque, p.relogio);
 }
 

@@ -15,7 +15,7 @@ class QMenu;
 //
 // Windows may mark widgets with the dynamic property "papel" so that every look colours
 // them readably: "rotulo" (field labels), "campo" (inputs), "destaque" (figures in red),
-// "relogio" (the status-bar clocks).
+// "relogio" (the status-bar clocks), "alerta" (a warning: white on red in every look).
 namespace zeltra {
 
 namespace estilos {

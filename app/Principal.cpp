@@ -7,10 +7,12 @@
 #include "Estilos.h"
 #include "Icones.h"
 #include "ImagensPadrao.h"
+#include "IniFile.h"
 #include "Parametros.h"
 #include "Servicos.h"
 #include "Sobre.h"
 #include "TelaFilha.h"
+#include "UltimoBackup.h"
 #include "dmDados.h"
 #include "ui/Messages.h"
 #include "ui/Navegador.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
@@ -106,6 +109,10 @@ void TfrmPrincipal::montaBarraDeFerramentas()
 void TfrmPrincipal::montaBarraDeStatus()
 {
     painelAviso_ = new QLabel(QStringLiteral("Zeltra © Quillborne Sistemas - Todos os direitos reservados"), this);
+    painelBackup_ = new QLabel(this);
+    painelBackup_->setObjectName(QStringLiteral("painelBackup"));
+    painelBackup_->setAccessibleName(QStringLiteral("Último backup"));
+    painelBackup_->setAlignment(Qt::AlignCenter);
     painelData_ = new QLabel(this);
     painelHora_ = new QLabel(this);
     for (QLabel *relogio : {painelData_, painelHora_}) {
@@ -117,6 +124,7 @@ void TfrmPrincipal::montaBarraDeStatus()
     painelData_->setAccessibleName(QStringLiteral("Data"));
     painelHora_->setAccessibleName(QStringLiteral("Hora"));
     statusBar()->addWidget(painelAviso_, 1);
+    statusBar()->addPermanentWidget(painelBackup_);
     statusBar()->addPermanentWidget(painelData_);
     statusBar()->addPermanentWidget(painelHora_);
     statusBar()->setFixedHeight(19 + 4);
@@ -141,12 +149,69 @@ void TfrmPrincipal::atualizaRelogio()
     const QDateTime agora = horaAtual_();
     painelData_->setText(agora.date().toString(QStringLiteral("dd/MM/yyyy")));
     painelHora_->setText(formataHora(agora.time()));
+    if (agora.toSecsSinceEpoch() / 60 != minutoDoBackup_)
+        atualizaUltimoBackup();
 }
 
 void TfrmPrincipal::setHoraAtual(std::function<QDateTime()> horaAtual)
 {
     horaAtual_ = std::move(horaAtual);
     atualizaRelogio();
+    atualizaUltimoBackup();
+}
+
+namespace {
+
+constexpr int kDiasAvisoPadrao = 7;
+
+struct AvisoBackup {
+    QString texto;
+    bool alerta = false;
+};
+
+// What the pane says of the last backup, at that moment; diasAviso 0 never warns.
+AvisoBackup avisoDeBackup(const std::optional<QDateTime> &ultimo, const QDateTime &agora, int diasAviso)
+{
+    if (!ultimo)
+        return {QStringLiteral("Nenhum backup registrado"), diasAviso > 0};
+    const QString quando = ultimo->toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    const qint64 dias = ultimo->date().daysTo(agora.date());
+    if (diasAviso > 0 && dias >= diasAviso)
+        return {QStringLiteral("Sem backup há %1 dias (último: %2)").arg(dias).arg(quando), true};
+    return {QStringLiteral("Último backup: %1").arg(quando), false};
+}
+
+int diasAviso(const QString &arquivoConf)
+{
+    bool numero = false;
+    const int dias = IniFile(arquivoConf).readString(QStringLiteral("Backup"), QStringLiteral("DiasAviso")).trimmed().toInt(&numero);
+    return numero && dias >= 0 ? dias : kDiasAvisoPadrao;
+}
+
+} // namespace
+
+void TfrmPrincipal::atualizaUltimoBackup()
+{
+    const QDateTime agora = horaAtual_();
+    minutoDoBackup_ = agora.toSecsSinceEpoch() / 60;
+    painelBackup_->setVisible(Dados != nullptr);
+    if (!Dados)
+        return;
+    const AvisoBackup aviso = avisoDeBackup(data::ultimoBackup(Dados->CaminhoBanco), agora, diasAviso(arquivoConf_));
+    painelBackup_->setText(aviso.texto);
+    const QString papel = aviso.alerta ? QStringLiteral("alerta") : QString();
+    if (painelBackup_->property("papel").toString() != papel) {
+        painelBackup_->setProperty("papel", papel);
+        painelBackup_->style()->unpolish(painelBackup_);
+        painelBackup_->style()->polish(painelBackup_);
+    }
+    // Its whole text, in the look's bold face; the notice beside it gives way.
+    painelBackup_->setMinimumWidth(painelBackup_->sizeHint().width());
+}
+
+QString TfrmPrincipal::textoUltimoBackup() const
+{
+    return painelBackup_->text();
 }
 
 QString TfrmPrincipal::textoData() const
@@ -306,7 +371,10 @@ void TfrmPrincipal::BackupeRestauracao1Click()
         return;
     Dados->fechaBanco();
     // Whatever the window did, the connection is opened again and a restored file upgraded.
-    const auto reabre = qScopeGuard([] { ui::guarded([] { Dados->reabreBanco(); }); });
+    const auto reabre = qScopeGuard([this] {
+        ui::guarded([] { Dados->reabreBanco(); });
+        atualizaUltimoBackup();
+    });
     if (servicos().abreBackup)
         servicos().abreBackup();
 }

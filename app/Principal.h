@@ -101,6 +101,12 @@ public:
     // Where the clock reads the time: the computer's clock unless a test gives its own. The
     // panes show the new source's time at once.
     void setHoraAtual(std::function<QDateTime()> horaAtual);
+    QDateTime horaAtual() const { return horaAtual_(); }
+    // The pane that says when the database was last backed up, in red from so many days without
+    // one ("[Backup] DiasAviso" of the configuration file, 7 when not set, 0 never). It is read
+    // again every minute, so that the nightly backup shows too, and after the backup window.
+    QString textoUltimoBackup() const;
+    void atualizaUltimoBackup();
 
     // The command handlers, in the order of the menus.
     void Sair1Click();
@@ -132,9 +138,11 @@ private:
     std::unique_ptr<Ui::TfrmPrincipal> ui_;
     QString arquivoConf_;
     QLabel *painelAviso_ = nullptr;
+    QLabel *painelBackup_ = nullptr;
     QLabel *painelData_ = nullptr;
     QLabel *painelHora_ = nullptr;
     QTimer *relogio_ = nullptr;
+    qint64 minutoDoBackup_ = -1;   // the minute the backup pane was last read
     std::function<QDateTime()> horaAtual_ = [] { return QDateTime::currentDateTime(); };
     TAcaoMenu *acaoMenu_ = nullptr;
     std::optional<EscolhaPesquisa> escolhaPesquisa_;

@@ -3,6 +3,7 @@
 
 #include "ImagensPadrao.h"
 #include "dmDados.h"
+#include "db/Motor.h"
 #include "ui/Navegador.h"
 
 #include <QUrl>
@@ -25,6 +26,7 @@ TfrmSobre::TfrmSobre(const QString &versao, const InstallationSettings &instalac
     setProperty("mantemAoFechar", true);
     ui_->Image1->setPixmap(imagens::splash(versao).copy(0, 40, 550, 222));
     ui_->lbVersao->setText(QStringLiteral("Zeltra - Versão ") + versao);
+    ui_->lbMotor->setText(QStringLiteral("Banco de dados: ") + db::versaoMotor());
     ui_->lbTelefones->setText(QStringLiteral("Fones: ") + instalacao.supportPhones);
     ui_->lbEmail->setText(QStringLiteral("E-mail: <a href=\"mailto:%1\">%1</a>").arg(instalacao.supportEmail.toHtmlEscaped()));
     ui_->lbSite->setText(QStringLiteral("<a href=\"%1\">%2</a>")

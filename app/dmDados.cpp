@@ -157,11 +157,29 @@ void TDados::abreConexao()
                                     .arg(InstallationSettings::location()));
     Conexao.setParameters({ArquivoBanco(), ambiente_.instalacao.databasePassword});
     Conexao.open();
+    if (Conexao.esquema() == db::Esquema::SqlCipher3)
+        trazDoEsquemaAntigo();
     if (!data::temTabelasDoPrograma(Conexao)) {
         Conexao.close();
         throw db::DatabaseError(QStringLiteral("O arquivo \"%1\" está vazio ou não é um banco de dados do programa.")
                                     .arg(QDir::toNativeSeparators(ArquivoBanco())));
     }
+}
+
+// A file of the program's earlier versions is brought over to the current encryption scheme
+// before anything writes to it. When that cannot be done now (a full disk, say), the program
+// works on the file as it is and tries again at its next start.
+void TDados::trazDoEsquemaAntigo()
+{
+    Conexao.close();
+    QString erro;
+    if (!data::ConverteBanco(CaminhoBanco, ambiente_.instalacao.databasePassword, &erro))
+        ui::inform(QStringLiteral("Aviso"),
+                   QStringLiteral("O banco de dados não pôde ser convertido para o formato desta versão (%1). O programa "
+                                  "continua com o arquivo como está e tentará de novo no próximo início.")
+                       .arg(erro),
+                   ui::Icon::Warning);
+    Conexao.open();
 }
 
 void TDados::DataModuleCreate()
@@ -246,10 +264,18 @@ bool TDados::preparaRestaurado(const QString &arquivo)
     if (ambiente_.instalacao.databasePassword.isEmpty())
         return false;
     try {
+        // Restored from an archive of an earlier version, it is brought over first, the old file
+        // kept beside it (and moved with the archive's other files into the database's folder).
+        if (!data::ConverteBanco(QFileInfo(arquivo).absolutePath(), ambiente_.instalacao.databasePassword))
+            return false;
         db::Connection banco;
         banco.setParameters({arquivo, ambiente_.instalacao.databasePassword});
         banco.open();
-        if (banco.scalar(QStringLiteral("PRAGMA integrity_check")).toString() != QLatin1String("ok")
+        // Every page of every table and index is read, and so authenticated by the cipher, and
+        // their structure checked. The full integrity check would also compare each index with
+        // its table, which no damage in transit can break without failing a page's
+        // authentication, and took nine tenths of a restore's time on a large database.
+        if (banco.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok")
             || !data::temTabelasDoPrograma(banco))
             return false;
         db::Query sonda(&banco);

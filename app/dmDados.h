@@ -62,10 +62,11 @@ public:
     // After a backup or restore: opens the connection again, brings a restored older file
     // up to date at once and reads its version again. Raises the error of a failing step.
     void reabreBanco();
-    // A restored file, before it takes the place of the database: opens it with the
-    // installation's password and brings it up to date through both upgrade stages. True
-    // when it is a sound database of this program (its integrity checked, the program's
-    // tables in it) and now current; it is closed again either way.
+    // A restored file, before it takes the place of the database: brings a file of the earlier
+    // versions over to the current encryption scheme, opens it with the installation's password
+    // and brings it up to date through both upgrade stages. True when it is a sound database of
+    // this program (every page of it read and its structure checked, the program's tables in it)
+    // and now current; it is closed again either way.
     bool preparaRestaurado(const QString &arquivo);
     // Compacts and repairs the file, closing the connection first; true when it worked. The
     // connection stays closed: the next database operation opens it again.
@@ -97,6 +98,7 @@ public:
 private:
     bool localizaBanco();
     void abreConexao();
+    void trazDoEsquemaAntigo();
     void pedeLocalizacao();
     QString pastaPadrao() const;
     bool criaBancoDoModelo(const QString &pasta);

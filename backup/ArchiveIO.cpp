@@ -3,8 +3,9 @@
 #include "ArchiveFormat.h"
 #include "FileReplace.h"
 
-#include <QTemporaryFile>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 
 #ifdef Q_OS_WIN
@@ -32,22 +33,36 @@ bool syncToDisk(QFile &file)
 VolumeWriter::~VolumeWriter()
 {
     file_.close();
-    removeTemporaries();
 }
+
+namespace {
+
+// The names of the volumes of the archive whose first volume is `firstVolume`.
+std::function<bool(const QString &)> volumeNamesOf(const QString &firstVolume)
+{
+    const QString first = QFileInfo(firstVolume).fileName();
+    const QString further = QFileInfo(volumeFileName(firstVolume, 2)).fileName().chopped(3);
+    return [first, further](const QString &name) {
+        if (name == first)
+            return true;
+        if (name.size() != further.size() + 3 || !name.startsWith(further))
+            return false;
+        return std::all_of(name.end() - 3, name.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    };
+}
+
+} // namespace
 
 bool VolumeWriter::create(const QString &path)
 {
     file_.close();
     position_ = 0;
-    QTemporaryFile temporary(path + QStringLiteral(".XXXXXX"));
-    temporary.setAutoRemove(false);
-    failed_ = !temporary.open();
-    if (failed_)
-        return false;
-    volumes_.append({temporary.fileName(), path});
-    temporary.close();
-    file_.setFileName(volumes_.last().temporary);
-    failed_ = !file_.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (volumes_.empty())
+        removeLeftTemporaries(QFileInfo(path).absolutePath(), volumeNamesOf(path));
+    auto temporary = std::make_unique<TemporaryFile>();
+    failed_ = !temporary->create(path) || !temporary->openForWriting(file_);
+    if (!failed_)
+        volumes_.push_back({std::move(temporary), path});
     return !failed_;
 }
 
@@ -86,19 +101,14 @@ bool VolumeWriter::putInPlace()
     if (!close())
         return false;
     // The first volume last: until it is in place, no restore starts from the new volumes.
-    while (!volumes_.isEmpty()) {
-        if (!replaceFileAtomically(volumes_.last().temporary, volumes_.last().path))
+    while (!volumes_.empty()) {
+        Volume &last = volumes_.back();
+        if (!replaceFileAtomically(last.temporary->path(), last.path))
             return false;
-        volumes_.removeLast();
+        last.temporary->placed();
+        volumes_.pop_back();
     }
     return true;
-}
-
-void VolumeWriter::removeTemporaries()
-{
-    for (const Volume &volume : std::as_const(volumes_))
-        QFile::remove(volume.temporary);
-    volumes_.clear();
 }
 
 bool VolumeReader::open(const QString &path)

@@ -1,19 +1,25 @@
 #pragma once
 
+#include "TemporaryFile.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
 #include <QString>
+
+#include <memory>
+#include <vector>
 
 namespace zeltra::backup {
 
 // Writes the volumes of a new archive, counting the bytes of each. A failed write is
 // remembered, and closing a volume flushes it and reports whether everything reached it.
 //
-// Each volume is written under a temporary name beside its own, readable by its owner
-// alone, and the volumes take their places only once the whole archive is written: until
-// then, and whatever becomes of the backup (a full disk, a stop, a kill), an archive that
-// was there stays as it was. Volumes not put in place are removed with the writer.
+// Each volume is written under a temporary name beside its own (see TemporaryFile), and the
+// volumes take their places only once the whole archive is written: until then, and whatever
+// becomes of the backup (a full disk, a stop, a kill), an archive that was there stays as it
+// was. Volumes not put in place are removed with the writer; those a killed backup of the same
+// archive left are removed when the first volume is created.
 class VolumeWriter {
 public:
     VolumeWriter() = default;
@@ -34,13 +40,12 @@ public:
 
 private:
     struct Volume {
-        QString temporary;
+        std::unique_ptr<TemporaryFile> temporary;
         QString path;
     };
-    void removeTemporaries();
 
     QFile file_;
-    QList<Volume> volumes_;
+    std::vector<Volume> volumes_;
     qint64 position_ = 0;
     bool failed_ = false;
 };

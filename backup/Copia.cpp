@@ -4,8 +4,10 @@
 #include "ArchiveListing.h"
 #include "Icones.h"
 #include "IniFile.h"
+#include "Principal.h"
 #include "Servicos.h"
 #include "TravaArquivo.h"
+#include "UltimoBackup.h"
 #include "dmDados.h"
 #include "ui/Messages.h"
 #include "ui_Copia.h"
@@ -192,16 +194,16 @@ void TfrmBackup::btCopiaClick()
     guardaPasta(pasta);
     Backup.MaxSize = ui_->cbVolumes->isChecked() ? kTamanhoDisquete : 0;
     const QString alvo = QDir(pasta).filePath(kArquivoBackup);
-    if (!QFileInfo::exists(alvo)
-        || mostra(QStringLiteral("Atenção"), QStringLiteral("Este backup já existe,\nDeseja sobrescrevê-lo?"),
-                  Icon::Information, Buttons::YesNo, Answer::Yes) == Answer::Yes) {
-        if (!copia(alvo))
-            return;
-    }
-    // A failed backup leaves the previous archive as it was, or none at all.
-    if (QFileInfo(alvo).isFile()
-        && ui::messages().show({QStringLiteral("Duplicata"), QStringLiteral("Deseja enviar o Backup por e-mail?"),
-                                Icon::Question, Buttons::YesNo, Answer::Yes, false}) == Answer::Yes)
+    const bool sobrescreve = !QFileInfo::exists(alvo)
+                             || mostra(QStringLiteral("Atenção"), QStringLiteral("Este backup já existe,\nDeseja sobrescrevê-lo?"),
+                                       Icon::Information, Buttons::YesNo, Answer::Yes) == Answer::Yes;
+    // What is offered is the archive just made, or the one the user chose to keep: never the
+    // previous archive that a failed backup left in place. The question hands the whole
+    // database to a message, so Enter answers No.
+    if (sobrescreve ? !copia(alvo) : !QFileInfo(alvo).isFile())
+        return;
+    if (ui::messages().show({QStringLiteral("Duplicata"), QStringLiteral("Deseja enviar o Backup por e-mail?"),
+                             Icon::Question, Buttons::YesNo, Answer::No, false}) == Answer::Yes)
         Envia(alvo);
 }
 
@@ -219,9 +221,12 @@ bool TfrmBackup::copia(const QString &alvo)
         return false;
     }
     Operacao operacao(*this);
+    const QDateTime inicio = frmPrincipal ? frmPrincipal->horaAtual() : QDateTime::currentDateTime();
     try {
-        if (Backup.Backup({banco}, alvo))
-            mostra(QStringLiteral("Cópia"), QStringLiteral("Cópia efetuada com Sucesso!"), Icon::Information);
+        if (!Backup.Backup({banco}, alvo))
+            return false;   // the component has told why, or the user gave up at a volume
+        data::registraBackup(Dados->CaminhoBanco, inicio);
+        mostra(QStringLiteral("Cópia"), QStringLiteral("Cópia efetuada com Sucesso!"), Icon::Information);
         return true;
     } catch (const std::exception &) {
         mostra(QStringLiteral("Erro"), QStringLiteral("Erro no Backup! Tente novamente com outro disco!"), Icon::Error);

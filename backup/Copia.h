@@ -48,7 +48,7 @@ protected:
 private:
     class Operacao;
 
-    // False when the command must stop there.
+    // True when the archive was made; otherwise the user has been told why, or gave up.
     bool copia(const QString &alvo);
     void mostraResultado(const backup::Restauracao &restauracao);
     QString escolhePasta(const QString &titulo, bool (*serve)(const QString &), const QString &aviso) const;

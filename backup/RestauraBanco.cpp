@@ -24,14 +24,18 @@ void etapa(const SondaRestauracao &sonda, EtapaRestauracao e)
 }
 
 // Folders left by a restore that was killed midway; only a restore holding the database's
-// exclusive lock removes them, so none belongs to a restore still running.
+// exclusive lock removes them, so none belongs to a restore still running. A link of that name
+// goes as a link: removing "its" contents would empty the folder it points to. (Below a folder,
+// removeRecursively removes links without following them.)
 void removeSobras(const QString &pastaBanco)
 {
     const QDir pasta(pastaBanco);
     const QFileInfoList sobras = pasta.entryInfoList({kPrefixoTemporaria + QLatin1Char('*')},
-                                                     QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+                                                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &sobra : sobras) {
-        if (!sobra.isSymLink())
+        if (sobra.isSymLink())
+            QFile::remove(sobra.absoluteFilePath());
+        else if (sobra.isDir())
             QDir(sobra.absoluteFilePath()).removeRecursively();
     }
 }

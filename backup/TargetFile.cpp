@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -59,10 +58,6 @@ bool isLink(int folder, const QByteArray &name)
 TargetFile::~TargetFile()
 {
     file_.close();
-    if (fd_ >= 0)
-        ::close(fd_);
-    if (!committed_ && !temporary_.isEmpty())
-        ::unlinkat(folder_, temporary_.constData(), 0);
     if (folder_ >= 0)
         ::close(folder_);
 }
@@ -109,32 +104,28 @@ TargetFile::Opening TargetFile::openFile(const QString &name)
             return Opening::InUse;
         replaced_ = FileOwnership{uint(existing.st_mode & 07777), uint(existing.st_uid), uint(existing.st_gid)};
     }
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        temporary_ = name_ + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        fd_ = ::openat(folder_, temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd_ < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd_ < 0) {
-        temporary_.clear();
+    removeLeftTemporaries(folder_, [this](const QString &beside) { return QFile::encodeName(beside) == name_; });
+    if (!temporary_.create(folder_, name_))
         return Opening::Unwritable;
-    }
-    return file_.open(fd_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) ? Opening::Opened : Opening::Unwritable;
+    return file_.open(temporary_.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle) ? Opening::Opened
+                                                                                              : Opening::Unwritable;
 }
 
 bool TargetFile::commit()
 {
-    if (fd_ < 0 || !file_.flush())
+    const int fd = temporary_.handle();
+    if (fd < 0 || !file_.flush())
         return false;
     if (const auto time = dateTimeOfDosStamp(stamp_)) {
         const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(time->toSecsSinceEpoch()), 0}};
-        ::futimens(fd_, times);
+        ::futimens(fd, times);
     }
-    if ((replaced_ && !giveOwnership(fd_, *replaced_)) || ::fsync(fd_) != 0)
+    if ((replaced_ && !giveOwnership(fd, *replaced_)) || ::fsync(fd) != 0)
         return false;
-    if (::renameat(folder_, temporary_.constData(), folder_, name_.constData()) != 0)
+    if (::renameat(folder_, temporary_.name().constData(), folder_, name_.constData()) != 0)
         return false;
-    committed_ = true;
+    file_.close();
+    temporary_.placed();
     ::fsync(folder_);
     return true;
 }

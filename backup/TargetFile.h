@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileReplace.h"
+#include "TemporaryFile.h"
 #include "TravaArquivo.h"
 
 #include <QByteArray>
@@ -13,10 +14,11 @@
 
 namespace zeltra::backup {
 
-// A file being restored. It is written beside its target under a temporary name, readable by
-// its owner alone, and takes the target's place only once all its data is there, with the
+// A file being restored. It is written beside its target under a temporary name (see
+// TemporaryFile), and takes the target's place only once all its data is there, with the
 // archived date and the mode and owner of the file it replaces; until then the target stays
-// as it was, and the temporary file goes when the restore does not get that far.
+// as it was, and the temporary file goes when the restore does not get that far. Temporary
+// files of the same name that a killed restore left go before a new one is made.
 //
 // Nothing is written outside the folder restored into: the folders below it are opened one
 // by one without following links, and a link standing where a folder or the file belongs is
@@ -56,10 +58,8 @@ private:
     Opening openFile(const QString &name);
 
     int folder_ = -1;
-    int fd_ = -1;
     QByteArray name_;
-    QByteArray temporary_;
-    bool committed_ = false;
+    TemporaryFile temporary_;
     QFile file_;
     TravaArquivo lock_;
     std::optional<FileOwnership> replaced_;

@@ -183,11 +183,12 @@ void TBackupFile::fail(int code)
     Continue = false;
 }
 
-// A restored file that cannot be written fails with the code of an unreadable one.
+// A restored file that cannot be written is a write that failed, not an archive that cannot
+// be read: the user is told so, and looks at the disk rather than at the backup.
 void TBackupFile::failWriting()
 {
     fWriteFailed = true;
-    fail(errRead);
+    fail(errWrite);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -233,10 +234,12 @@ bool TBackupFile::runBackup(const QStringList &Filelist, const QString &Target)
     fTarget = Target;
     fWriter = std::make_unique<VolumeWriter>();
     fVolume = 1;
-    if (fWriter->create(Target))
+    if (fWriter->create(Target)) {
+        step(TWriteStep::TemporaryMade);
         writeHeader();
-    else
+    } else {
         fail(errWrite);
+    }
     fProgressSize = 0;
     fCompressedTotal = 0;
     const int level = zlibLevelOf(CompressionLevel);
@@ -394,7 +397,8 @@ void TBackupFile::writeChunk(const Chunk &chunk)
     fWriter->writeInt32(compressed ? size : -size);
     fWriter->write(compressed ? chunk.output.data() : chunk.input.data(), size);
     fCompressedTotal += size + 4;
-    checkWriter();
+    if (checkWriter())
+        step(TWriteStep::ChunkWritten);
 }
 
 bool TBackupFile::volumeFull() const
@@ -420,7 +424,11 @@ void TBackupFile::nextVolume()
         return;
     }
     // Without a handler, the next volume goes beside the first.
-    if (askForDisk(fVolume, true) && !fWriter->create(volumeFileName(fTarget, fVolume)))
+    if (!askForDisk(fVolume, true))
+        return;
+    if (fWriter->create(volumeFileName(fTarget, fVolume)))
+        step(TWriteStep::TemporaryMade);
+    else
         fail(errWrite);
 }
 
@@ -430,7 +438,10 @@ bool TBackupFile::finishArchive()
     if (!Continue)
         return false;
     fWriter->writeInt32(0);
-    if (checkWriter() && fWriter->putInPlace())
+    if (!checkWriter())
+        return false;
+    step(TWriteStep::Complete);
+    if (fWriter->putInPlace())
         return true;
     fail(errWrite);
     return false;
@@ -557,6 +568,7 @@ void TBackupFile::restoreFile(const QByteArray &name)
     case TargetFile::Opening::InUse: fail(errInUse); return;
     }
     fPending = std::move(file);
+    step(TWriteStep::TemporaryMade);
     ReadFileData(*fPending);
 }
 
@@ -619,6 +631,7 @@ void TBackupFile::finishPendingFile()
     std::unique_ptr<TargetFile> file = std::move(fPending);
     if (OnFileRestored)
         OnFileRestored(*this, CurrentFile, file->device());
+    step(TWriteStep::Complete);
     if (file->commit())
         ++fFilesProcessed;
     else
@@ -651,6 +664,7 @@ void TBackupFile::readChunks(TargetFile &output)
             failWriting();
             break;
         }
+        step(TWriteStep::ChunkWritten);
         fProgressSize += chunk.result;
         letUserInterfaceWork();
         progress(CurrentFile, percent());
@@ -714,6 +728,12 @@ bool TBackupFile::askForDisk(int volume, bool volumeThere)
     }
     Continue = Continue && answer;
     return Continue;
+}
+
+void TBackupFile::step(TWriteStep reached)
+{
+    if (OnWriteStep)
+        OnWriteStep(*this, reached);
 }
 
 void TBackupFile::progress(const QString &name, TPercentage percent)

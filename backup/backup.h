@@ -33,6 +33,11 @@ using TRestoreFileEvent = std::function<void(TBackupFile &Sender, QString &Filen
 using TFileRestoredEvent = std::function<void(TBackupFile &Sender, QString &Filename, QFileDevice &Stream)>;
 using TBackupErrorEvent = std::function<void(TBackupFile &Sender, int Error, const QString &ErrString)>;
 
+// The steps of writing a file (a volume of the archive, a restored file): its temporary file
+// made, a chunk written into it, all of it there before it takes its place.
+enum class TWriteStep { TemporaryMade, ChunkWritten, Complete };
+using TWriteStepEvent = std::function<void(TBackupFile &Sender, TWriteStep Step)>;
+
 // Raised by a restore that cannot go on reading the archive: its header cannot be read
 // ("Impossível ler o arquivo"), a chunk sequence lacks its signature ("Tipo de arquivo
 // inválido"), or the archive ends before its end marker. The component is idle again
@@ -64,10 +69,10 @@ public:
 
     // Error codes, reported through DoError.
     enum {
-        errRead = 1,            // a source file cannot be read; a restored file cannot be written
+        errRead = 1,            // a source file cannot be read; a restored file's name or data is unsound
         errOverwrite = 2,       // no operation reports it
         errHeader = 3,
-        errWrite = 4,           // the archive or a volume cannot be created or written
+        errWrite = 4,           // the archive or a volume, or a restored file, cannot be created or written
         errSignature = 5,
         errCompression = 6,     // zlib failed while compressing or inflating
         errTemporaryFile = 7,   // the file-list file cannot be made
@@ -90,6 +95,8 @@ public:
     TRestoreFileEvent OnRestoreFile;
     TFileRestoredEvent OnFileRestored;
     TBackupErrorEvent OnError;
+    // Raised at each step of writing a file; tests stop a run there, as a kill would.
+    TWriteStepEvent OnWriteStep;
 
     TBackupMode BackupMode() const { return fBackupMode; }
     // bmIncremental also sets SetArchiveFlag; going back to bmAll leaves it as it is.
@@ -118,7 +125,8 @@ public:
     // volumes are looked for beside the first and a missing one ends the restore.
     bool Restaurar(const QString &Source, const QString &TargetPath);
     // After a restore that failed: true when a restored file could not be created or
-    // written (a full disk, say), a fault of the target rather than of the archive.
+    // written (a full disk, say), a fault of the target rather than of the archive; it is
+    // reported as a write failure (code 4).
     bool WriteFailed() const { return fWriteFailed; }
     QList<ListedFile> ExpandFileList(const QStringList &Filelist, const QString &Target) const;
 
@@ -155,6 +163,7 @@ private:
     void failWriting();
     bool askForDisk(int volume, bool volumeThere);
     void progress(const QString &name, TPercentage percent);
+    void step(TWriteStep reached);
     TPercentage percent() const;
 
     bool runBackup(const QStringList &Filelist, const QString &Target);

@@ -155,4 +155,37 @@ const QStringList &indexStatements()
     return statements;
 }
 
+const QStringList &buscaObservacoesStatements()
+{
+    static const QStringList statements = {
+        QStringLiteral("CREATE TABLE ObservacoesBusca (Observacao_ID INTEGER PRIMARY KEY, Empresa_ID INT NOT NULL, "
+                       "Duplicata_ID INT NOT NULL, Texto TEXT NOT NULL, UNIQUE (Empresa_ID, Duplicata_ID))"),
+        // The copy is folded already, as the text looked for is: the index compares as stored.
+        QStringLiteral("CREATE VIRTUAL TABLE ObservacoesTrigramas USING fts5(Texto, content = 'ObservacoesBusca', "
+                       "content_rowid = 'Observacao_ID', tokenize = 'trigram case_sensitive 1')"),
+        QStringLiteral("CREATE TRIGGER ObservacoesBusca_Inclui AFTER INSERT ON Duplicatas WHEN new.Observacao <> '' BEGIN "
+                       "INSERT INTO ObservacoesBusca (Empresa_ID, Duplicata_ID, Texto) "
+                       "VALUES (new.Empresa_ID, new.Duplicata_ID, semacento(new.Observacao)); END"),
+        QStringLiteral("CREATE TRIGGER ObservacoesBusca_Altera AFTER UPDATE OF Empresa_ID, Duplicata_ID, Observacao "
+                       "ON Duplicatas BEGIN "
+                       "DELETE FROM ObservacoesBusca WHERE Empresa_ID = old.Empresa_ID AND Duplicata_ID = old.Duplicata_ID; "
+                       "INSERT INTO ObservacoesBusca (Empresa_ID, Duplicata_ID, Texto) "
+                       "SELECT new.Empresa_ID, new.Duplicata_ID, semacento(new.Observacao) WHERE new.Observacao <> ''; END"),
+        QStringLiteral("CREATE TRIGGER ObservacoesBusca_Exclui AFTER DELETE ON Duplicatas BEGIN "
+                       "DELETE FROM ObservacoesBusca WHERE Empresa_ID = old.Empresa_ID AND Duplicata_ID = old.Duplicata_ID; END"),
+        QStringLiteral("CREATE TRIGGER ObservacoesTrigramas_Inclui AFTER INSERT ON ObservacoesBusca BEGIN "
+                       "INSERT INTO ObservacoesTrigramas (rowid, Texto) VALUES (new.Observacao_ID, new.Texto); END"),
+        QStringLiteral("CREATE TRIGGER ObservacoesTrigramas_Exclui AFTER DELETE ON ObservacoesBusca BEGIN "
+                       "INSERT INTO ObservacoesTrigramas (ObservacoesTrigramas, rowid, Texto) "
+                       "VALUES ('delete', old.Observacao_ID, old.Texto); END"),
+    };
+    return statements;
+}
+
+QString preencheBuscaObservacoesSql()
+{
+    return QStringLiteral("INSERT INTO ObservacoesBusca (Empresa_ID, Duplicata_ID, Texto) "
+                          "SELECT Empresa_ID, Duplicata_ID, semacento(Observacao) FROM Duplicatas WHERE Observacao <> ''");
+}
+
 } // namespace zeltra::data

@@ -44,6 +44,14 @@ const ColumnSpec &currentColumn(const QString &table, const QString &column);
 // Indexes that keep the lookups of relationships quick; not part of what any query sees.
 const QStringList &indexStatements();
 
+// The title search's index of notes: an accent-free, case-folded copy of each title's notes
+// (ObservacoesBusca, one row per title with notes), kept by triggers on Duplicatas, under a
+// full-text index of its trigrams (ObservacoesTrigramas), kept by triggers on the copy, that
+// finds any piece of three characters or more. The statements that make them, in order.
+const QStringList &buscaObservacoesStatements();
+// Fills the copy from the titles present; the index follows through its triggers.
+QString preencheBuscaObservacoesSql();
+
 // The schema version the current structure carries, and the first update-check date
 // that a new version row gets.
 inline constexpr const char *kVersaoSchema = "4.4.3.0";

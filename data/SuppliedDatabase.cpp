@@ -71,6 +71,8 @@ void createSuppliedDatabase(const QString &path, const QString &password, const 
         c.execute(createTableSql(table));
     for (const QString &index : indexStatements())
         c.execute(index);
+    for (const QString &statement : buscaObservacoesStatements())
+        c.execute(statement);
 
     QHash<QString, qint64> stateIds;
     qint64 stateId = 0;

@@ -306,6 +306,13 @@ const QList<Step> &firstStageSteps()
              u.run(QStringLiteral("INSERT INTO Versao (Versao, DataSite) VALUES ('3.8.2.0', :Data)"),
                    {{QStringLiteral("data"), kDataSiteInicial}});
          }},
+        // The title search's index of notes, over the titles already there.
+        {"SELECT Observacao_ID FROM ObservacoesBusca", Group::Own,
+         [](Upgrader &u) {
+             for (const QString &statement : buscaObservacoesStatements())
+                 u.run(statement);
+             u.run(preencheBuscaObservacoesSql());
+         }},
     };
     return steps;
 }

@@ -29,6 +29,9 @@ constexpr qint64 kMaiorArquivoVersao = 64 * 1024;
 
 const QString kNaoChecou = QStringLiteral(
     "O sistema não conseguiu checar novas versões! Tente novamente mais tarde ou verifique as configurações do Proxy!");
+const QString kSemConexao = QStringLiteral(
+    "Sem conexão com o servidor de atualizações. Verifique a conexão com a internet e as configurações do Proxy e "
+    "tente novamente.");
 
 // The server's version, or none (after the warning) when it cannot be read.
 std::optional<online::NumeroVersao> versaoDoServidor(const ParametrosVersao &p)
@@ -95,8 +98,14 @@ void marcaProximaVerificacao(const ParametrosVersao &p)
 
 bool VerificaVersao(const ParametrosVersao &p)
 {
-    if (!VerificaConexao(p.servidor, p.proxy))
+    const Conectividade conexao = VerificaConectividade(p.servidor, p.proxy);
+    if (conexao != Conectividade::Conectou) {
+        // Asked from the menu, the user learns why nothing follows; the quiet check at start-up
+        // and a wait the user cancelled say nothing.
+        if (p.avisar && conexao == Conectividade::SemConexao)
+            ui::inform(QStringLiteral("Aviso"), kSemConexao, ui::Icon::Warning);
         return false;
+    }
     const std::optional<online::NumeroVersao> doServidor = versaoDoServidor(p);
     if (!doServidor)
         return false;

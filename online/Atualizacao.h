@@ -38,9 +38,10 @@ struct ParametrosVersao {
 };
 
 // Asks the update server for its version; when it is newer and the user agrees, downloads and
-// installs it. True when a new version was installed: the program must then end, and the new
-// one is started once it has (online/Reinicio.h). The next check date moves 25 days ahead
-// whenever the server's version was read.
+// installs it. A server that cannot be reached is told only when `avisar` is set. True when a
+// new version was installed: the program must then end, and the new one is started once it has
+// (online/Reinicio.h). The next check date moves 25 days ahead whenever the server's version
+// was read.
 bool VerificaVersao(const ParametrosVersao &p);
 
 // The check with the values of the running program: quiet at start-up, `Avisar` from the menu.

@@ -1,5 +1,6 @@
 #include "CEP.h"
 
+#include "text/Controls.h"
 #include "text/Windows1252.h"
 
 #include <QList>
@@ -19,40 +20,26 @@ QString decodifica(const QByteArray &corpo)
     return text::fromWindows1252(corpo);
 }
 
-bool sobra(QChar c)
-{
-    return c.isSpace() || c.category() == QChar::Other_Control;
-}
-
-QString apara(const QString &texto)
-{
-    qsizetype inicio = 0;
-    qsizetype fim = texto.size();
-    while (inicio < fim && sobra(texto[inicio]))
-        ++inicio;
-    while (fim > inicio && sobra(texto[fim - 1]))
-        --fim;
-    return texto.mid(inicio, fim - inicio);
-}
-
 } // namespace
 
 QStringList LeRespostaCEP(const QByteArray &corpo)
 {
-    // The final line break goes first, so that a "," before it still adds no item.
-    QStringList itens = apara(decodifica(corpo)).split(QLatin1Char(','));
+    // No control character of the answer reaches a record: a NUL, a bell or an escape go, a
+    // line break or a tab becomes a blank. The final line break goes first, so that a "," before
+    // it still adds no item.
+    QStringList itens = text::withoutControls(decodifica(corpo)).trimmed().split(QLatin1Char(','));
     if (itens.size() > 1 && itens.last().isEmpty())
         itens.removeLast();
     if (itens.size() != 5)
         return {};
     for (QString &item : itens)
-        item = apara(item);
+        item = item.trimmed();
     QString &rua = itens[0];
     if (const qsizetype barra = rua.indexOf(QLatin1Char('|')); barra >= 0)
-        rua = apara(rua.mid(barra + 1));
+        rua = rua.mid(barra + 1).trimmed();
     // A cut may end on a blank: trimmed again.
     for (QString &item : itens)
-        item = apara(item.left(kTamanhoItem));
+        item = item.left(kTamanhoItem).trimmed();
     return itens;
 }
 

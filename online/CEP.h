@@ -10,8 +10,9 @@ namespace zeltra::online {
 
 // The service's answer: one line of five items separated by "," (a final "," adds none), the
 // first being a status, a "|" and the street. Gives the five texts (street, district,
-// municipality, state, and one more no caller uses), each without blanks and control
-// characters at its ends and cut to 255 characters; none for any other number of items.
+// municipality, state, and one more no caller uses), each without control characters (see
+// text::withoutControls), without blanks at its ends and cut to 255 characters; none for any
+// other number of items.
 // UTF-8 when the bytes are valid UTF-8, else the Windows code page.
 QStringList LeRespostaCEP(const QByteArray &corpo);
 

@@ -2,6 +2,7 @@
 #include "ui_DownloadNovaVersao.h"
 
 #include "Versoes.h"
+#include "text/Controls.h"
 #include "ui/Messages.h"
 
 #include <QCloseEvent>
@@ -75,7 +76,7 @@ void TfrmDownloadNovaVersao::baixa()
         assinatura = download.get(QUrl(endereco.toString() + QStringLiteral(".sig")));
     } catch (const http::HttpError &e) {
         baixando_ = false;
-        ui::showError(e.text());
+        mostraFalha(e.text());
         return;
     }
     baixando_ = false;
@@ -96,11 +97,24 @@ void TfrmDownloadNovaVersao::instala(const QByteArray &pacote, const QByteArray 
         ui::inform(QStringLiteral("Erro"), kFalhaAutenticidade, ui::Icon::Error);
         break;
     case online::ResultadoInstalacao::Falhou:
-        ui::inform(QStringLiteral("Erro"), QStringLiteral("Falha na atualização: %1. Nada foi alterado.").arg(r.erro),
+        ui::inform(QStringLiteral("Erro"),
+                   QStringLiteral("Falha na atualização: %1. Nada foi alterado.").arg(text::withoutControls(r.erro)),
                    ui::Icon::Error);
         break;
     }
     QDialog::reject();
+}
+
+void TfrmDownloadNovaVersao::mostraFalha(const QString &motivo)
+{
+    const QString texto = text::withoutControls(motivo);
+    ui_->Label1->setText(QStringLiteral("Falha ao baixar a nova versão."));
+    ui_->lblStatus2->setText(texto);
+    ui_->lblTempoEstimado->clear();
+    // A busy bar (size unknown) would say the transfer goes on; a bar that counted keeps how far it got.
+    if (ui_->ProgressBar2->maximum() == 0)
+        ui_->ProgressBar2->setRange(0, 1);
+    ui::showError(QStringLiteral("Não foi possível baixar a nova versão. ") + texto);
 }
 
 void TfrmDownloadNovaVersao::downloadWorkBegin(qint64 total)

@@ -16,8 +16,8 @@ class TfrmDownloadNovaVersao;
 namespace zeltra {
 
 // "Baixando nova versão": 400 ms after it shows, downloads the package and its signature with
-// progress and installs it. A failed transfer shows its error and the window stays, with its
-// last status, until the user closes it; nothing is changed.
+// progress and installs it. A failed transfer shows its error and the window stays, saying what
+// failed, until the user closes it; nothing is changed.
 class TfrmDownloadNovaVersao : public QDialog {
     Q_OBJECT
 public:
@@ -46,6 +46,7 @@ protected:
 
 private:
     void baixa();
+    void mostraFalha(const QString &motivo);
     void instala(const QByteArray &pacote, const QByteArray &assinatura);
 
     std::unique_ptr<Ui::TfrmDownloadNovaVersao> ui_;

@@ -1,5 +1,7 @@
 #include "Pacote.h"
 
+#include "text/Controls.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,8 +38,7 @@ QString ExecutavelAnterior(const QString &executavel)
 
 namespace {
 
-// Far above any real package; only a damaged or hostile one reaches them.
-constexpr quint64 kLimiteDesempacotado = quint64(1) << 30;
+// Far above any real package; only a damaged or hostile one reaches it.
 constexpr zip_int64_t kLimiteEntradas = 100000;
 
 constexpr quint32 kTipo = 0170000;
@@ -76,9 +77,11 @@ public:
     Arquivo &operator=(const Arquivo &) = delete;
     zip_t *zip() const { return zip_; }
 
-    // Reads a file entry whole, handing each block to `escreve`; false (with the reason) when the
-    // entry cannot be read, its checksum is wrong, it grows past the limit or `escreve` fails.
-    bool le(quint64 indice, quint64 &total, const std::function<bool(const char *, qint64)> &escreve, QString *motivo) const
+    // Reads a file entry whole, handing each block to `escreve` and adding what it reads to
+    // `total`; false (with the reason) when the entry cannot be read, its checksum is wrong, the
+    // total grows past the limit or `escreve` fails.
+    bool le(quint64 indice, quint64 &total, quint64 limite, const std::function<bool(const char *, qint64)> &escreve,
+            QString *motivo) const
     {
         zip_file_t *f = zip_fopen_index(zip_, indice, 0);
         if (!f)
@@ -88,7 +91,7 @@ public:
         bool ok = true;
         while (ok && (lidos = zip_fread(f, bloco, sizeof bloco)) > 0) {
             total += static_cast<quint64>(lidos);
-            if (total > kLimiteDesempacotado)
+            if (total > limite)
                 ok = falha(motivo, QStringLiteral("o conteúdo do pacote é grande demais"));
             else if (!escreve(bloco, lidos))
                 ok = false;
@@ -105,7 +108,8 @@ private:
 };
 
 // The entry's name as a relative path with "/" between its parts, or empty when it could
-// reach outside the folder or clash with the names the installation uses.
+// reach outside the folder, holds a control character or clashes with the names the
+// installation uses.
 QString nomeSeguro(QString nome, bool &pasta)
 {
     nome.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -115,7 +119,7 @@ QString nomeSeguro(QString nome, bool &pasta)
     if (nome.isEmpty() || nome.startsWith(QLatin1Char('/')))
         return {};
     for (const QChar c : nome)
-        if (c.unicode() < 0x20 || c == QLatin1Char(':'))
+        if (text::isControl(c) || c == QLatin1Char(':'))
             return {};
     for (const QString &parte : nome.split(QLatin1Char('/')))
         if (parte.isEmpty() || parte == QLatin1String(".") || parte == QLatin1String(".."))
@@ -151,9 +155,10 @@ bool leEntrada(zip_t *zip, zip_uint64_t i, EntradaPacote &e, QString *motivo)
     const char *nome = zip_get_name(zip, i, ZIP_FL_ENC_GUESS);
     if (!nome)
         return falha(motivo, QStringLiteral("uma entrada do pacote não tem nome legível"));
-    const QString original = QString::fromUtf8(nome);
+    // As the reasons below show it: a name is text from outside.
+    const QString original = text::withoutControls(QString::fromUtf8(nome));
     e.indice = i;
-    e.nome = nomeSeguro(original, e.pasta);
+    e.nome = nomeSeguro(QString::fromUtf8(nome), e.pasta);
     if (e.nome.isEmpty())
         return falha(motivo, QStringLiteral("a entrada \"%1\" sairia da pasta do programa").arg(original));
     zip_stat_t st;
@@ -187,7 +192,7 @@ bool semConflitos(const QList<EntradaPacote> &entradas, QString *motivo)
 
 } // namespace
 
-std::optional<QList<EntradaPacote>> ConferePacote(const QByteArray &zip, QString *motivo)
+std::optional<QList<EntradaPacote>> ConferePacote(const QByteArray &zip, QString *motivo, quint64 limite)
 {
     const Arquivo arquivo(zip, motivo);
     if (!arquivo.zip())
@@ -203,7 +208,7 @@ std::optional<QList<EntradaPacote>> ConferePacote(const QByteArray &zip, QString
         EntradaPacote e;
         if (!leEntrada(arquivo.zip(), static_cast<zip_uint64_t>(i), e, motivo))
             return std::nullopt;
-        if (!e.pasta && !arquivo.le(e.indice, total, [](const char *, qint64) { return true; }, motivo))
+        if (!e.pasta && !arquivo.le(e.indice, total, limite, [](const char *, qint64) { return true; }, motivo))
             return std::nullopt;
         entradas << e;
     }
@@ -294,9 +299,13 @@ private:
         return false;
     }
 
+    // A link standing where the preparation folder goes is removed as a link, never followed.
     void limpa() const
     {
-        QDir(preparo_).removeRecursively();
+        if (QFileInfo(preparo_).isSymLink())
+            QFile::remove(preparo_);
+        else
+            QDir(preparo_).removeRecursively();
         QFile::remove(pacote_);
     }
 
@@ -322,10 +331,31 @@ private:
             return std::nullopt;
         }
         QString motivo;
-        std::optional<QList<EntradaPacote>> entradas = ConferePacote(salvo_, &motivo);
+        std::optional<QList<EntradaPacote>> entradas = ConferePacote(salvo_, &motivo, inst_.limiteDesempacotado);
         if (!entradas)
             erro(motivo);
+        else if (!semLinks(*entradas))
+            entradas.reset();
         return entradas;
+    }
+
+    // No entry reaches its place through a symbolic link already in the folder, nor replaces
+    // one: a link there could lead the files anywhere. Each part of its path that exists is
+    // looked at without following it.
+    bool semLinks(const QList<EntradaPacote> &entradas)
+    {
+        for (const EntradaPacote &e : entradas) {
+            QString caminho = pasta_;
+            for (const QString &parte : e.nome.split(QLatin1Char('/'))) {
+                caminho += QLatin1Char('/') + parte;
+                struct stat st;
+                if (::lstat(QFile::encodeName(caminho).constData(), &st) != 0)
+                    break;
+                if (S_ISLNK(st.st_mode))
+                    return erro(QStringLiteral("a entrada \"%1\" passaria pelo link simbólico %2").arg(e.nome, caminho));
+            }
+        }
+        return true;
     }
 
     // The mode of a new file: the package's, else the one of the file it replaces.
@@ -358,7 +388,7 @@ private:
             if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 return erro(QStringLiteral("não foi possível criar %1 (%2)").arg(caminho, saida.errorString()));
             const auto escreve = [&saida](const char *dados, qint64 n) { return saida.write(dados, n) == n; };
-            if (!arquivo.le(e.indice, total, escreve, &erro_))
+            if (!arquivo.le(e.indice, total, inst_.limiteDesempacotado, escreve, &erro_))
                 return erro_.isEmpty() ? erro(QStringLiteral("não foi possível gravar %1 (%2)").arg(caminho, saida.errorString())) : false;
             if (!saida.flush() || ::fsync(saida.handle()) != 0)
                 return erro(QStringLiteral("não foi possível gravar %1 (%2)").arg(caminho, textoDoErro()));

@@ -19,6 +19,10 @@ inline constexpr const char *kNomePacote = "atualizacao.zip";      // the packag
 inline constexpr const char *kPastaPreparo = "atualizacao.tmp";    // where it is unpacked first
 inline constexpr const char *kExtensaoAnterior = ".ant";           // the previous executable
 
+// What a package may hold unpacked, all its files together: far above any real package; only a
+// damaged or hostile one reaches it.
+inline constexpr quint64 kLimiteDesempacotado = quint64(1) << 30;
+
 // True when the signature is the maker's over exactly these bytes.
 bool AssinaturaValida(const QByteArray &pacote, const QByteArray &assinatura, const QByteArray &chavePublica);
 
@@ -30,10 +34,12 @@ struct EntradaPacote {
 };
 
 // The entries of a ZIP package when every one is safe to unpack inside a folder: a relative
-// path without "..", "." or empty parts, a plain file or folder (no link or device), not
-// encrypted, not named twice, and every file readable with its checksum right. None when the
-// package is empty or damaged or an entry is not safe; `motivo` then says which and why.
-std::optional<QList<EntradaPacote>> ConferePacote(const QByteArray &zip, QString *motivo = nullptr);
+// path without "..", "." or empty parts nor control characters, a plain file or folder (no
+// link or device), not encrypted, not named twice, and every file readable with its checksum
+// right, all of them together within `limite` bytes once unpacked. None when the package is
+// empty or damaged or an entry is not safe; `motivo` then says which and why.
+std::optional<QList<EntradaPacote>> ConferePacote(const QByteArray &zip, QString *motivo = nullptr,
+                                                  quint64 limite = kLimiteDesempacotado);
 
 // The steps of an installation, in order, for the probe of the tests.
 enum class Etapa { PacoteGravado, PacoteConferido, Desempacotado, AnteriorGuardado, ArquivoTrocado, Concluida };
@@ -43,6 +49,7 @@ struct Instalacao {
     QByteArray chavePublica;
     // Called after each step (after each file for ArquivoTrocado).
     std::function<void(Etapa, const QString &arquivo)> sonda;
+    quint64 limiteDesempacotado = kLimiteDesempacotado;
 };
 
 struct ResultadoInstalacao {
@@ -52,7 +59,8 @@ struct ResultadoInstalacao {
 
 // Installs a downloaded package over the program's folder:
 //  1. saves it there as "atualizacao.zip";
-//  2. checks the saved file: signature and entries; a package that fails is deleted;
+//  2. checks the saved file: signature and entries, and that no entry's place in the folder is
+//     reached through a symbolic link or is one; a package that fails is deleted;
 //  3. unpacks it into the folder "atualizacao.tmp" there, with the modes it records (a file
 //     that records none keeps the mode of the file it replaces);
 //  4. keeps the running executable as "<name>.ant" (a second name of the same file);

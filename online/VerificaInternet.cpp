@@ -212,7 +212,7 @@ bool TfrmVerificaInternet::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool VerificaConexao(const QString &Site, const http::ProxySettings &proxy)
+Conectividade VerificaConectividade(const QString &Site, const http::ProxySettings &proxy)
 {
     // Over the active window, which gets the focus back when the wait ends.
     const QPointer<QWidget> ativa = QApplication::activeWindow();
@@ -221,10 +221,18 @@ bool VerificaConexao(const QString &Site, const http::ProxySettings &proxy)
     janela->Site = Site;
     janela->proxy = proxy;
     const bool conectou = janela->exec() == QDialog::Accepted;
+    const Conectividade r = conectou ? Conectividade::Conectou
+                            : janela->cancelada() ? Conectividade::Cancelada
+                                                  : Conectividade::SemConexao;
     delete janela;
     if (ativa)
         ativa->activateWindow();
-    return conectou;
+    return r;
+}
+
+bool VerificaConexao(const QString &Site, const http::ProxySettings &proxy)
+{
+    return VerificaConectividade(Site, proxy) == Conectividade::Conectou;
 }
 
 } // namespace zeltra

@@ -72,6 +72,7 @@ public:
     void lblCancelarClick();
     // Escape, the close request and the link: the check is abandoned and gives false.
     void reject() override;
+    bool cancelada() const { return cancelada_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -89,8 +90,13 @@ private:
 // The window of the check under way, if any.
 extern QPointer<TfrmVerificaInternet> frmVerificaInternet;
 
+// What the connectivity check found.
+enum class Conectividade { Conectou, SemConexao, Cancelada };
+
 // Checks, behind the cancellable wait window, that the site's server (or the proxy) accepts a
-// connection. False when it does not or the user cancels.
+// connection.
+Conectividade VerificaConectividade(const QString &Site, const http::ProxySettings &proxy = {});
+// The same, true when it does; false when it does not or the user cancels.
 bool VerificaConexao(const QString &Site, const http::ProxySettings &proxy = {});
 
 } // namespace zeltra

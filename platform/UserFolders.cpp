@@ -1,5 +1,7 @@
 #include "UserFolders.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace zeltra::userfolders {
@@ -17,6 +19,12 @@ QString databaseFolder()
 QString backupFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Zeltra/Backups");
+}
+
+QString documentsFolder()
+{
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documentos).isDir() ? documentos : QDir::homePath();
 }
 
 } // namespace zeltra::userfolders

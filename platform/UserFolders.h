@@ -12,5 +12,8 @@ QString configFile();
 QString databaseFolder();
 // "Zeltra/Backups" in the user's documents folder ("~/Documentos" on a Brazilian desktop).
 QString backupFolder();
+// The user's documents folder, where files the user saves are proposed; the home folder when
+// the desktop has none on disk.
+QString documentsFolder();
 
 } // namespace zeltra::userfolders

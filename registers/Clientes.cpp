@@ -2,10 +2,12 @@
 #include "ui_Clientes.h"
 
 #include "CampoDocumento.h"
+#include "Funcoes.h"
 #include "Icones.h"
 #include "PesqCli.h"
 #include "Pesquisa.h"
 #include "Principal.h"
+#include "RegrasClientes.h"
 #include "Servicos.h"
 #include "Teclas.h"
 #include "dmDados.h"
@@ -124,9 +126,12 @@ void TfrmClientes::btAlteraClick()
     ui_->RzDBEdit12->setFocus();
 }
 
+// The database deletes with the client the titles whose drawee it is: the question says so.
 void TfrmClientes::btExcluiClick()
 {
-    if (confirmaExclusao(QStringLiteral("Exclusão de Clientes"), ui_->RzDBEdit2->text()))
+    const TitulosDoCliente titulos =
+        ContaTitulosDoCliente(Dados->Conexao, qrClientes.field(QStringLiteral("Cliente_ID")).asInteger());
+    if (confirmaExclusao(QStringLiteral("Exclusão de Clientes"), ui_->RzDBEdit2->text() + OQueVaiJuntoComOCliente(titulos)))
         qrClientes.remove();
 }
 
@@ -144,7 +149,29 @@ void TfrmClientes::btGravaClick()
         ui::inform(QStringLiteral("Atenção"), QStringLiteral("Selecione a cidade do cliente!"), ui::Icon::Information);
         return;
     }
+    if (!confirmaDocumentoRepetido()) {
+        ui_->RzDBEdit3->setFocus();
+        return;
+    }
     qrClientes.post();
+}
+
+// A tax id typed that another client already has is stored only when the user says so; one
+// kept as it was stored is not asked about again.
+bool TfrmClientes::confirmaDocumentoRepetido()
+{
+    const db::Field &campo = qrClientes.field(QStringLiteral("CNPJ_CPF"));
+    const QString documento = campo.asString();
+    const bool editando = qrClientes.state() == db::Query::State::Edit;
+    const auto semPontuacao = [](const QString &texto) { return VerificaDocumento(texto).valor; };
+    if (documento.isEmpty() || (editando && semPontuacao(documento) == semPontuacao(campo.oldValue().asString())))
+        return true;
+    std::optional<qint64> proprio;
+    if (editando)
+        proprio = qrClientes.field(QStringLiteral("Cliente_ID")).oldValue().asInteger();
+    const std::optional<QString> outro = ClienteComODocumento(Dados->Conexao, documento, proprio);
+    return !outro
+           || ui::askYesNo(QStringLiteral("Atenção"), PerguntaDocumentoRepetido(*outro, documento), ui::Answer::No);
 }
 
 void TfrmClientes::btCancelaClick()

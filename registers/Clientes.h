@@ -48,6 +48,7 @@ protected:
 private:
     void atualizaBotoes();
     void atualizaListaDeClientes();
+    bool confirmaDocumentoRepetido();
 
     std::unique_ptr<Ui::TfrmClientes> ui_;
     QString cepAoEntrar_;   // the postal code when the focus came to it

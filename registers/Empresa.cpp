@@ -38,7 +38,7 @@ TfrmEmpresa::TfrmEmpresa(QWidget *parent)
                                  QStringLiteral("Municipio_ID"), QStringLiteral("Nome"));
     u->RzDBLookupComboBox1->setAbreAoEntrar(true);
     u->DBImage1->liga(&qrEmpresa, QStringLiteral("Logotipo"));
-    u->DBImage1->setFormatos({QStringLiteral("bmp"), QStringLiteral("jpeg")});
+    u->DBImage1->setFormatos({QStringLiteral("bmp"), QStringLiteral("jpeg"), QStringLiteral("png")});
 
     documento_ = new CampoDocumento(u->RzDBEdit3, &qrEmpresa, QStringLiteral("Cnpj"), this);
     qrEmpresa.onBeforePost([this] { documento_->formataAntesDeGravar(); });
@@ -127,11 +127,11 @@ void TfrmEmpresa::RzBitBtn1Click()
 {
     const QString arquivo = ui::messages().chooseOpenFile(
         QStringLiteral("Selecionar Logotipo"), QString(),
-        QStringLiteral("Todas (*.jpg *.bmp);;Bitmaps (*.bmp);;JPEG Image File (*.jpg)"));
+        QStringLiteral("Todas (*.jpg *.jpeg *.bmp *.png);;Bitmaps (*.bmp);;JPEG Image File (*.jpg *.jpeg);;PNG (*.png)"));
     if (arquivo.isEmpty())
         return;
     if (!ui_->DBImage1->carregaArquivo(arquivo))
-        ui::inform(QStringLiteral("Atenção"), QStringLiteral("O arquivo escolhido não é uma figura BMP ou JPEG válida."),
+        ui::inform(QStringLiteral("Atenção"), QStringLiteral("O arquivo escolhido não é uma figura BMP, JPEG ou PNG válida."),
                    ui::Icon::Warning);
 }
 

@@ -18,12 +18,29 @@ QString campo(const QString &valor)
     return QLatin1Char('"') + dobrado + QLatin1Char('"');
 }
 
-QString campoTexto(const QString &texto)
+namespace {
+
+// Some spreadsheets drop the blanks and line breaks before a value as they import it: a sign
+// behind them starts a formula all the same.
+bool pareceFormula(const QString &texto)
 {
-    static const QString inicioDeFormula = QStringLiteral("=+-@\t\r");
-    if (!texto.isEmpty() && inicioDeFormula.contains(texto.front()))
-        return campo(QLatin1Char('\'') + texto);
-    return campo(texto);
+    for (const QChar c : texto) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r'))
+            return true;
+        if (!c.isSpace())
+            return QStringLiteral("=+-@").contains(c);
+    }
+    return false;
+}
+
+} // namespace
+
+QString campoTexto(const QString &texto, text::Lines linhas)
+{
+    const QString limpo = text::withoutControls(texto, linhas);
+    if (pareceFormula(limpo))
+        return campo(QLatin1Char('\'') + limpo);
+    return campo(limpo);
 }
 
 QByteArray linha(const QStringList &campos)

@@ -24,6 +24,12 @@ QString texto(const db::Value &valor)
     return csv::campoTexto(valor.asString());
 }
 
+// A note keeps its line breaks.
+QString nota(const db::Value &valor)
+{
+    return csv::campoTexto(valor.asString(), text::Lines::Multi);
+}
+
 QString inteiro(const db::Value &valor)
 {
     return valor.isNull() ? QString() : QString::number(valor.asInteger());
@@ -44,7 +50,7 @@ QStringList campos(const LeitorRelTitulos &leitor)
             texto(v(ColunaRel::DescontoDe)),
             texto(v(ColunaRel::DescontoAte)),
             texto(v(ColunaRel::CondEspeciais)),
-            texto(v(ColunaRel::Observacao))};
+            nota(v(ColunaRel::Observacao))};
 }
 
 } // namespace

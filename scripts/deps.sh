@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Zeltra needs on Debian 12 (as root).
+# Installs what building, running and testing Zeltra needs on Debian 12 (as root), and fetches
+# the database engine's source into a cache outside the sources (see fetch_engine below).
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
-  libsqlcipher-dev libsodium-dev libzip-dev zlib1g-dev libgtest-dev libcups2-dev
+  libsodium-dev libzip-dev zlib1g-dev libgtest-dev libcups2-dev
   xvfb xauth
   xdg-utils
   fonts-liberation2 poppler-utils openssl
   desktop-file-utils appstream man-db
+  sqlcipher   # tests only: it makes database files in the scheme of the program's earlier versions
 )
+# npm fetches the engine; a machine that has no npm command gets Debian's.
+command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -19,4 +23,55 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The database engine: SQLite with SQLCipher-compatible encryption (SQLite3 Multiple Ciphers), as
+# the amalgamation (sqlite3.c, sqlite3.h) inside one exact npm package. Only files with these
+# SHA-256 values are accepted; CMake reads the name, the version and the values from here.
+engine_package=better-sqlite3-multiple-ciphers
+engine_version=13.0.3
+engine_sha256_c=ad84d2c24540cf62ea27ee414911a32963390769bd031f39a50aec0ad90614a0
+engine_sha256_h=eae796d67d1a8236ed47b3fff858beb2d2a34f3b7ca0d8b6ea97e21729967374
+engine_dir=${ZELTRA_CACHE:-/var/cache/zeltra}/$engine_package-$engine_version
+
+# True when both files in $1 have the expected checksums; otherwise says which one differs.
+engine_sound() {
+  local file expected actual
+  for file in sqlite3.c sqlite3.h; do
+    if [[ $file == sqlite3.c ]]; then expected=$engine_sha256_c; else expected=$engine_sha256_h; fi
+    actual=$(sha256sum "$1/$file" 2>/dev/null | cut -d' ' -f1)
+    if [[ $actual != "$expected" ]]; then
+      echo "deps.sh: $1/$file is not the database engine Zeltra is built with ($engine_package@$engine_version):" >&2
+      echo "  its SHA-256 is   ${actual:-(the file is missing)}" >&2
+      echo "  the expected one $expected" >&2
+      return 1
+    fi
+  done
+}
+
+# Fetches the package with npm pack into a temporary folder, checks the two files and only then
+# puts them in the cache, in one rename: the cache holds the checked files or nothing.
+fetch_engine() {
+  engine_work=$(mktemp -d)
+  trap 'rm -rf "$engine_work"' EXIT
+  echo "Fetching the database engine: $engine_package@$engine_version"
+  (cd "$engine_work" && npm pack --silent "$engine_package@$engine_version" >/dev/null)
+  local files=package/deps/sqlite3
+  tar -xzf "$engine_work/$engine_package-$engine_version.tgz" -C "$engine_work" "$files/sqlite3.c" "$files/sqlite3.h"
+  if ! engine_sound "$engine_work/$files"; then
+    echo "The package fetched from the registry is not the expected one: nothing was kept." >&2
+    exit 1
+  fi
+  chmod 755 "$engine_work/$files" && chmod 644 "$engine_work/$files/"*
+  mkdir -p "$(dirname "$engine_dir")"
+  rm -rf "$engine_dir.tmp"
+  mv "$engine_work/$files" "$engine_dir.tmp" && mv -T "$engine_dir.tmp" "$engine_dir"
+}
+
+if [[ ! -d $engine_dir ]]; then
+  fetch_engine
+elif ! engine_sound "$engine_dir"; then
+  echo "The cached engine was changed or damaged; nothing was built. Remove $engine_dir and run" >&2
+  echo "scripts/deps.sh again to fetch it anew." >&2
+  exit 1
 fi

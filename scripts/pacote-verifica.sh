@@ -53,6 +53,11 @@ for package in qt6-qpa-plugins fonts-liberation2; do
   depends_on "$package" || fail "Depends lacks $package"
 done
 if grep -q -- '-dev$' "$work/depends.txt"; then fail "Depends names a development package"; fi
+# The database engine is built into the programs: no SQLCipher of Debian's, linked or depended on.
+if grep -qi sqlcipher "$work/depends.txt"; then fail "Depends names SQLCipher"; fi
+for program in "$work"/raiz/usr/bin/*; do
+  if objdump -p "$program" | grep -qi 'NEEDED.*sqlcipher'; then fail "$(basename "$program") links SQLCipher"; fi
+done
 
 # The menu entry, its program and its icon.
 desktop="$work/raiz/usr/share/applications/zeltra.desktop"

@@ -280,11 +280,18 @@ int TfrmCadTitulos::tipoAtual() const
     return tipo >= 0 && tipo <= 2 ? tipo : 0;
 }
 
+// A new title is a duplicata issued today; with a single company it is that company's, with
+// its next number.
 void TfrmCadTitulos::btNovoClick()
 {
     qrDuplicatas.append();
     qrDuplicatas.field(QStringLiteral("Tipo")).setValue(0);
     qrDuplicatas.field(QStringLiteral("DataEmissao")).setValue(QDate::currentDate());
+    db::Query &empresas = Dados->qrPesqEmpresas;
+    if (empresas.isOpen() && empresas.recordCount() == 1) {
+        qrDuplicatas.field(kEmpresa).setValue(empresas.valueAt(0, empresas.field(kEmpresa).index()).stored());
+        propoeNumero();
+    }
     ui_->lcbEmpresa->setFocus(Qt::OtherFocusReason);
 }
 
@@ -613,6 +620,8 @@ void TfrmCadTitulos::RzBitBtn1Click()
         atencao(resultado.mensagem, foco);
         return;
     }
+    if (!confirmaMaisParcelas(*titulo, resultado.parcelas))
+        return;
     try {
         GravaParcelas(Dados->Conexao, *titulo, resultado.parcelas);
     } catch (...) {
@@ -623,6 +632,21 @@ void TfrmCadTitulos::RzBitBtn1Click()
     u->txtVrTotal->setValor(Money());
     atualizaTotais();
     aplicaEstado();
+}
+
+// A run goes after the installments the title has, never in their place: with some there
+// already, the user says first whether the title is to have both.
+bool TfrmCadTitulos::confirmaMaisParcelas(const ChaveTitulo &titulo, const std::vector<Parcela> &novas)
+{
+    const int existentes = qrItensDuplicata.isOpen() ? qrItensDuplicata.recordCount() : 0;
+    if (existentes == 0)
+        return true;
+    const Money antes = SomaParcelas(Dados->Conexao, titulo);
+    Money depois = antes;
+    for (const Parcela &p : novas)
+        depois += p.valor;
+    return ui::askYesNo(QStringLiteral("Atenção"),
+                        PerguntaMaisParcelas(existentes, antes, static_cast<int>(novas.size()), depois), ui::Answer::No);
 }
 
 // The entry row stores the installment with its number: a new one, or the one that has it.

@@ -97,6 +97,7 @@ private:
     void pesquisaCliente(const QString &campo);
     void pesquisaPraca();
     void calculaVrParcela();
+    bool confirmaMaisParcelas(const ChaveTitulo &titulo, const std::vector<Parcela> &novas);
     void limpaLinhaDeLancamento();
     void editaFatura();
     bool dataDigitada(ui::CampoData *campo, QDate &lida);

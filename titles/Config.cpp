@@ -1,6 +1,7 @@
 #include "Config.h"
 #include "ui_Config.h"
 
+#include "Boletos.h"
 #include "Dialogos.h"
 #include "Teclas.h"
 #include "dmDados.h"
@@ -24,6 +25,11 @@ TformConfig::TformConfig(QWidget *parent) : QDialog(parent), ui_(std::make_uniqu
     for (QLineEdit *instrucao : {u->txtInstrucao1, u->txtInstrucao2, u->txtInstrucao3})
         instrucao->setMaxLength(kTamanhoInstrucao);
     u->PageControl1->setCurrentIndex(0);
+    // The window opens on its first field, and Enter in a check box presses no button.
+    for (QToolButton *botao : {u->btGrava, u->btCancela})
+        botao->setFocusPolicy(Qt::NoFocus);
+    u->btRestaurar->setAutoDefault(false);
+    u->chkImpFatura->setFocus();
 
     auto *teclas = new Teclas(this);
     for (QWidget *campo : {static_cast<QWidget *>(u->txtLinha), static_cast<QWidget *>(u->txtColuna),
@@ -75,8 +81,11 @@ void TformConfig::mostra(const ConfiguracaoImpressao &c)
 void TformConfig::btGravaClick()
 {
     const ConfiguracaoImpressao c = lida();
-    if (const QString recusa = ConfereConfiguracao(c); !recusa.isEmpty()) {
+    // What printing would refuse is refused here, in the same words.
+    if (const QString recusa = RecusaImpressaoBoletos(c); !recusa.isEmpty()) {
         ui::inform(QStringLiteral("Atenção"), recusa, ui::Icon::Warning);
+        ui_->PageControl1->setCurrentWidget(ui_->tsBoletos);
+        ui_->txtLinha->setFocus();
         return;
     }
     // The one row, whatever its place in the table; the shared query shows the new values at once.

@@ -3,6 +3,7 @@
 #include "DocumentoBoletos.h"
 #include "EscolhaImpressora.h"
 #include "IniFile.h"
+#include "db/Connection.h"
 #include "report/PreviewWindow.h"
 #include "report/Printout.h"
 #include "ui/Messages.h"
@@ -71,9 +72,13 @@ void ImprimeBoletos(db::Connection &conexao, const QString &arquivoConf, const C
 {
     ConfiguracaoImpressao configuracao;
     std::vector<DadosBoleto> dados;
+    QString empresa;
     if (!ui::guarded([&] {
             configuracao = LeConfiguracaoImpressao(conexao);
             dados = LeDadosBoletos(conexao, titulo);
+            empresa = conexao.scalar(QStringLiteral("SELECT Fantasia FROM Empresa WHERE Empresa_ID = :empresa"),
+                                     {{QStringLiteral("empresa"), titulo.empresa}})
+                          .toString();
         }))
         return;
     if (const QString recusa = RecusaImpressaoBoletos(configuracao); !recusa.isEmpty()) {
@@ -86,7 +91,11 @@ void ImprimeBoletos(db::Connection &conexao, const QString &arquivoConf, const C
     }
     const std::vector<FolhaBoleto> folhas = MontaBoletos(dados, configuracao, hoje);
     std::shared_ptr<report::Printout> desenho;
-    if (!ui::guarded([&] { desenho = std::make_shared<report::Printout>(DocumentoBoletos(folhas)); }))
+    if (!ui::guarded([&] {
+            auto documento = DocumentoBoletos(folhas);
+            documento->report.fileName = NomeDoArquivoDoTitulo(documento->report.name, titulo.duplicata, empresa);
+            desenho = std::make_shared<report::Printout>(std::move(documento));
+        }))
         return;
     report::PreviewWindow janela(desenho, parent ? parent : QApplication::activeWindow());
     janela.setWindowTitle(QStringLiteral("Visualização"));

@@ -1,5 +1,7 @@
 #include "Parcelamento.h"
 
+#include "Formats.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -87,13 +89,24 @@ ResultadoPlano GeraParcelas(const PlanoParcelas &plano)
                       CampoPlano::Parcelas);
 
     ResultadoPlano r;
-    const std::vector<Money> valores = DivideValor(total, plano.parcelas);
     QDate vencimento = plano.primeiraParcela;
-    for (int i = 0; i < plano.parcelas; ++i) {
-        r.parcelas.push_back({plano.ultimaParcela + 1 + i, vencimento, valores[static_cast<std::size_t>(i)]});
+    int numero = plano.ultimaParcela;
+    for (const Money valor : DivideValor(total, plano.parcelas)) {
+        r.parcelas.push_back({++numero, vencimento, valor});
         vencimento = ProximoVencimento(vencimento, plano.demais, plano.prazo, plano.dia);
     }
     return r;
+}
+
+QString PerguntaMaisParcelas(int existentes, Money totalAntes, int novas, Money totalDepois)
+{
+    const auto parcelas = [](int n) {
+        return n == 1 ? QStringLiteral("1 parcela") : QStringLiteral("%1 parcelas").arg(formats::formatInteger(n, QStringLiteral(",0")));
+    };
+    return QStringLiteral("Este título já tem %1, no total de %2. Com mais %3, ficará com %4, no total de %5. %6")
+        .arg(parcelas(existentes), formats::formatMoney(totalAntes), parcelas(novas), parcelas(existentes + novas),
+             formats::formatMoney(totalDepois),
+             novas == 1 ? QStringLiteral("Deseja gerar a nova parcela?") : QStringLiteral("Deseja gerar as novas parcelas?"));
 }
 
 QString ConfereParcelaDigitada(const QDate &vencimento)

@@ -71,6 +71,10 @@ QDate ProximoVencimento(const QDate &vencimento, DemaisParcelas demais, int praz
 // The installments of one run of "&Gerar Parcelas", or the message that refuses it.
 ResultadoPlano GeraParcelas(const PlanoParcelas &plano);
 
+// The question before a run is added to a title that has installments already: how many it
+// has and their total, how many it will have and their total once the run is stored.
+QString PerguntaMaisParcelas(int existentes, Money totalAntes, int novas, Money totalDepois);
+
 // The manual entry row: the message when it cannot be stored as typed (empty when it can).
 // An installment needs its due date; every other refusal is the database's.
 QString ConfereParcelaDigitada(const QDate &vencimento);

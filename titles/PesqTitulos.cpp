@@ -45,7 +45,9 @@ TFrmPesqTitulos::TFrmPesqTitulos(QWidget *parent)
         connect(lista, &QComboBox::activated, this,
                 [this] { ui::guarded([this] { pesquisa(OrdemPesquisaTitulos::Cliente); }); });
     }
+    // The same number may be a title of each company: the company tells the rows apart.
     u->DBGrid1->liga(&qrPesquisa, {{QStringLiteral("Duplicata_ID"), QStringLiteral("Fatura"), 50},
+                                   {QStringLiteral("NomeEmpresa"), QStringLiteral("Empresa"), 150},
                                    {QStringLiteral("NomeCliente"), QStringLiteral("Cliente"), 200},
                                    {QStringLiteral("NomeAvalista"), QStringLiteral("Avalista"), 200},
                                    {QStringLiteral("Observacao"), QStringLiteral("Observações"), 160}});

@@ -33,9 +33,11 @@ void ConsultaPesquisaTitulos::aplicaEm(db::Query &query) const
 ConsultaPesquisaTitulos MontaPesquisaTitulos(const CriteriosPesquisaTitulos &criterios)
 {
     ConsultaPesquisaTitulos c;
-    // The names of the drawee and the first guarantor come with each title, read only for the rows shown.
-    c.sql << QStringLiteral("SELECT D.*, C.RazaoSocial AS NomeCliente, A.RazaoSocial AS NomeAvalista")
-          << QStringLiteral("FROM Duplicatas D") << QStringLiteral("LEFT JOIN Clientes C ON C.Cliente_ID = D.Cliente_ID")
+    // The names of the company, the drawee and the first guarantor come with each title, read only
+    // for the rows shown.
+    c.sql << QStringLiteral("SELECT D.*, E.Fantasia AS NomeEmpresa, C.RazaoSocial AS NomeCliente, A.RazaoSocial AS NomeAvalista")
+          << QStringLiteral("FROM Duplicatas D") << QStringLiteral("LEFT JOIN Empresa E ON E.Empresa_ID = D.Empresa_ID")
+          << QStringLiteral("LEFT JOIN Clientes C ON C.Cliente_ID = D.Cliente_ID")
           << QStringLiteral("LEFT JOIN Clientes A ON A.Cliente_ID = D.Avalista_ID")
           << QStringLiteral("WHERE D.Duplicata_ID IS NOT NULL");
     const QString fatura = criterios.fatura.trimmed();
@@ -58,9 +60,19 @@ ConsultaPesquisaTitulos MontaPesquisaTitulos(const CriteriosPesquisaTitulos &cri
         c.params.insert(QStringLiteral("avalista"), *criterios.avalista);
     }
     if (!criterios.observacoes.isEmpty()) {
-        c.sql << QStringLiteral("AND semacento(D.Observacao) LIKE :observacoes ESCAPE '\\'");
-        c.params.insert(QStringLiteral("observacoes"),
-                        QLatin1Char('%') + db::likeLiteral(criterios.observacoes) + QLatin1Char('%'));
+        const QString dobrada = db::foldAccentsAndCase(criterios.observacoes);
+        // The index knows pieces of three characters; a shorter text is looked for title by title.
+        if (dobrada.toUcs4().size() >= 3) {
+            c.sql << QStringLiteral("AND (D.Empresa_ID, D.Duplicata_ID) IN (SELECT B.Empresa_ID, B.Duplicata_ID "
+                                    "FROM ObservacoesBusca B WHERE B.Observacao_ID IN (SELECT rowid FROM "
+                                    "ObservacoesTrigramas WHERE ObservacoesTrigramas MATCH :observacoes))");
+            // One phrase, looked for as it stands: only its quotes are doubled.
+            c.params.insert(QStringLiteral("observacoes"),
+                            QLatin1Char('"') + QString(dobrada).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'));
+        } else {
+            c.sql << QStringLiteral("AND semacento(D.Observacao) LIKE :observacoes ESCAPE '\\'");
+            c.params.insert(QStringLiteral("observacoes"), QLatin1Char('%') + db::likeLiteral(criterios.observacoes) + QLatin1Char('%'));
+        }
     }
     c.sql << ordem(criterios.ordem);
     return c;

@@ -34,8 +34,8 @@ struct ConsultaPesquisaTitulos {
     void aplicaEm(db::Query &query) const;
 };
 
-// Every title of every company that meets all the criteria given, with the names of its drawee
-// (NomeCliente) and first guarantor (NomeAvalista).
+// Every title of every company that meets all the criteria given, with the trade name of its
+// company (NomeEmpresa) and the names of its drawee (NomeCliente) and first guarantor (NomeAvalista).
 ConsultaPesquisaTitulos MontaPesquisaTitulos(const CriteriosPesquisaTitulos &criterios);
 
 } // namespace zeltra

@@ -131,4 +131,16 @@ QString LinhaTotal(Money total)
     return formats::formatMoney(total, QStringLiteral("###,###,###,###0.00"));
 }
 
+QString NomeDoArquivoDoTitulo(const QString &documento, qint64 duplicata, const QString &empresa)
+{
+    QString nome = QStringLiteral("%1 %2").arg(documento).arg(duplicata);
+    QString daEmpresa;
+    for (const QChar c : empresa)
+        daEmpresa += c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c) ? QLatin1Char('-') : c;
+    daEmpresa = daEmpresa.trimmed();
+    if (!daEmpresa.isEmpty())
+        nome += QStringLiteral(" - ") + daEmpresa;
+    return nome;
+}
+
 } // namespace zeltra

@@ -76,4 +76,8 @@ void ApagaParcelas(db::Connection &conexao, const ChaveTitulo &titulo);
 // The figure of the total line "Total :" ("1.234,56").
 QString LinhaTotal(Money total);
 
+// The name a title's document is saved under: "Duplicatas 15 - Alfa" for title 15 of the company
+// Alfa (numbers repeat across companies); what a file name cannot hold becomes "-".
+QString NomeDoArquivoDoTitulo(const QString &documento, qint64 duplicata, const QString &empresa);
+
 } // namespace zeltra

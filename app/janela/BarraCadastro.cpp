@@ -165,7 +165,9 @@ void BarraCadastro::atualiza()
     if (!query_)
         return;
     const bool aberta = query_->isOpen();
-    const EstadoBotoes e = regrasDosBotoes(query_->state(), !aberta || query_->isEmpty(), query_->bof(), query_->eof());
+    // The moves are offered only where there is somewhere to go: on the only record, none.
+    const EstadoBotoes e = regrasDosBotoes(query_->state(), !aberta || query_->isEmpty(),
+                                           query_->bof() || !query_->hasPrior(), query_->eof() || !query_->hasNext());
     const std::pair<QWidget *, bool> regras[] = {
         {btNovo, e.novo},         {btAltera, e.altera},     {btExclui, e.exclui},   {btPesquisa, e.pesquisa},
         {btImprime, e.imprime},   {btGrava, e.grava},       {btCancela, e.cancela}, {btPrimeiro, e.primeiro},

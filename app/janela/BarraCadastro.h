@@ -20,8 +20,9 @@ struct EstadoBotoes {
     bool operator==(const EstadoBotoes &) const = default;
 };
 
-// Browsing: new, close, and with records edit, delete, search and print, and the moves that
-// the beginning and end flags allow. Inserting or editing: save and cancel, and the data panel.
+// Browsing: new, close, and with records edit, delete, search and print, and the moves back
+// unless at the beginning and forward unless at the end. Inserting or editing: save and
+// cancel, and the data panel.
 EstadoBotoes regrasDosBotoes(db::Query::State estado, bool vazio, bool inicio, bool fim);
 
 // The button set that every register shares: "&Incluir", "&Alterar", "&Excluir", optionally

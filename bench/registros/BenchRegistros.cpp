@@ -7,6 +7,7 @@
 #include "Janelas.h"
 #include "MassaDados.h"
 #include "Medicao.h"
+#include "ProgramaMedido.h"
 #include "PesqCli.h"
 #include "Pesquisa.h"
 #include "Principal.h"
@@ -53,16 +54,9 @@ int main(int argc, char *argv[])
     const int quantidade = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
     const int rodadas = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 7;
 
-    QTemporaryDir pasta;
-    QDir(pasta.path()).mkdir(QStringLiteral("Dados"));
-    QFile::copy(QStringLiteral(ZELTRA_SUPPLIED_DB), pasta.filePath(QStringLiteral("Dados/Dados.mdb")));
-    qputenv("ZELTRA_SETTINGS", pasta.filePath(QStringLiteral("instalacao.ini")).toUtf8());
-    registraServicos();
-    TDados::Ambiente ambiente;
-    ambiente.executavel = pasta.filePath(QStringLiteral("zeltra"));
-    ambiente.instalacao = InstallationSettings::load();
-    TDados dados(ambiente);
-    dados.DataModuleCreate();
+    massa::ProgramaMedido programa(QStringLiteral(ZELTRA_SUPPLIED_DB));
+    TDados &dados = *programa.dados;
+    const QTemporaryDir &pasta = programa.pasta;
     QElapsedTimer gerar;
     gerar.start();
     massa::geraClientes(dados.Conexao, quantidade);

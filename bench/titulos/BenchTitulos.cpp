@@ -11,6 +11,7 @@
 #include "MassaDados.h"
 #include "Medicao.h"
 #include "PesqTitulos.h"
+#include "ProgramaMedido.h"
 #include "Principal.h"
 #include "db/Query.h"
 #include "dmDados.h"
@@ -69,18 +70,9 @@ int main(int argc, char *argv[])
     const int rodadas = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 7;
     const QString pronto = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
 
-    QTemporaryDir pasta;
-    QDir(pasta.path()).mkdir(QStringLiteral("Dados"));
-    const QString arquivo = pasta.filePath(QStringLiteral("Dados/Dados.mdb"));
-    QFile::copy(pronto.isEmpty() ? QStringLiteral(ZELTRA_SUPPLIED_DB) : pronto, arquivo);
-    QFile(arquivo).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    qputenv("ZELTRA_SETTINGS", pasta.filePath(QStringLiteral("instalacao.ini")).toUtf8());
-    registraServicos();
-    TDados::Ambiente ambiente;
-    ambiente.executavel = pasta.filePath(QStringLiteral("zeltra"));
-    ambiente.instalacao = InstallationSettings::load();
-    TDados dados(ambiente);
-    dados.DataModuleCreate();
+    massa::ProgramaMedido programa(pronto.isEmpty() ? QStringLiteral(ZELTRA_SUPPLIED_DB) : pronto);
+    TDados &dados = *programa.dados;
+    const QTemporaryDir &pasta = programa.pasta;
     db::Connection &c = dados.Conexao;
     if (pronto.isEmpty()) {
         QElapsedTimer gerar;
@@ -211,5 +203,9 @@ int main(int argc, char *argv[])
     pesquisa.ui()->Edit1->clear();
     tecla(pesquisa.ui()->txtObservacoes, QStringLiteral("entr"), OrdemPesquisaTitulos::Observacao,
           "tecla na pesquisa de títulos: Observações \"entr\"");
+    // A piece that a few titles have among 200,000.
+    pesquisa.ui()->txtObservacoes->setText(QString());
+    tecla(pesquisa.ui()->txtObservacoes, QStringLiteral("do 4242"), OrdemPesquisaTitulos::Observacao,
+          "tecla na pesquisa de títulos: Observações \"do 4242\" (poucos títulos)");
     return 0;
 }

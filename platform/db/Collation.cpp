@@ -210,10 +210,11 @@ void registerCollations(sqlite3 *db)
     // The engine calls the form that matches the file's text encoding (UTF-8 for ours).
     sqlite3_create_collation_v2(db, "PTBR", SQLITE_UTF16_ALIGNED, nullptr, collatePtbr, nullptr);
     sqlite3_create_collation_v2(db, "PTBR", SQLITE_UTF8, nullptr, collatePtbrUtf8, nullptr);
-    sqlite3_create_function_v2(db, "semacento", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, semacento,
-                               nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "semacento", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, semacentoUtf8,
-                               nullptr, nullptr, nullptr);
+    // Innocuous: the triggers that keep the title search's index call it.
+    sqlite3_create_function_v2(db, "semacento", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               semacento, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "semacento", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               semacentoUtf8, nullptr, nullptr, nullptr);
 }
 
 } // namespace zeltra::db

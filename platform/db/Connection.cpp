@@ -5,6 +5,7 @@
 #include "db/Query.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -21,6 +22,22 @@ int &busyDepth()
 {
     static int depth = 0;
     return depth;
+}
+
+// Opens the file and keys it under the scheme; the first read checks the key.
+int openKeyed(const QByteArray &path, const QString &password, Esquema esquema, sqlite3 **db)
+{
+    int rc = sqlite3_open_v2(path.constData(), db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    sqlite3_extended_result_codes(*db, 1);
+    // A backup reads the file under SQLite's read lock: a save waits for it to end (it takes
+    // moments) instead of failing at once.
+    sqlite3_busy_timeout(*db, 30000);
+    rc = aplicaChave(*db, password, esquema);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(*db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    return rc;
 }
 
 } // namespace
@@ -58,10 +75,8 @@ void Connection::createFile(const QString &path, const QString &password)
     sqlite3 *db = nullptr;
     const QByteArray file = path.toUtf8();
     int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK) {
-        const QByteArray key = password.toUtf8();
-        rc = sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
-    }
+    if (rc == SQLITE_OK)
+        rc = aplicaChave(db, password, Esquema::SqlCipher4);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
@@ -100,7 +115,19 @@ void Connection::open()
                                            "em instantes."));
     sqlite3 *db = nullptr;
     const QByteArray path = parameters_.database.toUtf8();
-    int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    Esquema esquema = Esquema::SqlCipher4;
+    int rc = openKeyed(path, parameters_.password, esquema, &db);
+    // A file of the program's earlier versions, in their scheme: it opens, and the caller
+    // brings it over (esquema()).
+    if (rc == SQLITE_NOTADB) {
+        sqlite3 *antigo = nullptr;
+        if (openKeyed(path, parameters_.password, Esquema::SqlCipher3, &antigo) == SQLITE_OK) {
+            std::swap(db, antigo);
+            esquema = Esquema::SqlCipher3;
+            rc = SQLITE_OK;
+        }
+        sqlite3_close(antigo);
+    }
     auto fail = [&](int code) {
         try {
             raiseEngineError(db, code);
@@ -112,23 +139,12 @@ void Connection::open()
     };
     if (rc != SQLITE_OK)
         fail(rc);
-    sqlite3_extended_result_codes(db, 1);
-    // A backup reads the file under SQLite's read lock: a save waits for it to end (it takes
-    // moments) instead of failing at once.
-    sqlite3_busy_timeout(db, 30000);
-    const QByteArray key = parameters_.password.toUtf8();
-    rc = sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
-    if (rc != SQLITE_OK)
-        fail(rc);
-    // The key is checked by the first read of the file.
-    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        fail(rc);
     rc = sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         fail(rc);
     registerCollations(db);
     db_ = db;
+    esquema_ = esquema;
     emit opened();
 }
 
@@ -188,6 +204,16 @@ void Connection::setForeignKeysEnforced(bool on)
 bool Connection::foreignKeysEnforced()
 {
     return scalar(QStringLiteral("PRAGMA foreign_keys")).toLongLong() != 0;
+}
+
+void Connection::attachDatabase(const QString &path, const QString &schema, const QString &password, Esquema esquema)
+{
+    sqlite3 *db = handle();
+    configuraEsquema(db, esquema);
+    // What this connection opens afterwards takes the current scheme again, whatever happened.
+    const auto volta = qScopeGuard([db] { configuraEsquema(db, Esquema::SqlCipher4); });
+    execute(QStringLiteral("ATTACH DATABASE :arquivo AS \"%1\" KEY :senha").arg(schema),
+            {{QStringLiteral("arquivo"), path}, {QStringLiteral("senha"), password}});
 }
 
 void Connection::execute(const QString &sql, const Params &params)

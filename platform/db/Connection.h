@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TravaArquivo.h"
+#include "db/Motor.h"
 #include "db/Statement.h"
 
 #include <QList>
@@ -16,7 +17,8 @@ namespace zeltra::db {
 class Query;
 
 // The one connection to the database file: an encrypted SQLite file opened with the
-// database password as its key, foreign keys enforced. A query or command used while the
+// database password as its key, foreign keys enforced. A file in the scheme of the program's
+// earlier versions opens too (esquema() says so): bringing it over is the caller's. A query or command used while the
 // connection is closed opens it first, on the same parameters.
 class Connection : public QObject {
     Q_OBJECT
@@ -32,8 +34,8 @@ public:
     explicit Connection(QObject *parent = nullptr);
     ~Connection() override;
 
-    // Creates a new, empty database file protected by the password (a file already there
-    // is refused).
+    // Creates a new, empty database file protected by the password, in the current scheme (a
+    // file already there is refused).
     static void createFile(const QString &path, const QString &password);
 
     void setParameters(const Parameters &parameters);
@@ -46,6 +48,8 @@ public:
     // Closes every query on the connection, then the file. A pending transaction is rolled back.
     void close();
     bool isOpen() const { return db_ != nullptr; }
+    // The encryption scheme of the open file.
+    Esquema esquema() const { return esquema_; }
     void ensureOpen();
 
     void startTransaction();
@@ -56,6 +60,10 @@ public:
     // Foreign-key enforcement; it can change only outside a transaction.
     void setForeignKeysEnforced(bool on);
     bool foreignKeysEnforced();
+
+    // Attaches another encrypted file under the schema name, keyed with the password under
+    // its scheme.
+    void attachDatabase(const QString &path, const QString &schema, const QString &password, Esquema esquema);
 
     // Runs one statement that returns no rows (for the layer and the schema code).
     void execute(const QString &sql, const Params &params = {});
@@ -78,6 +86,7 @@ signals:
 private:
     Parameters parameters_;
     sqlite3 *db_ = nullptr;
+    Esquema esquema_ = Esquema::SqlCipher4;
     QList<Query *> queries_;
     TravaArquivo lock_;
 };

@@ -854,6 +854,20 @@ void Query::prior()
     emitScroll();
 }
 
+bool Query::hasPrior()
+{
+    if (state_ != State::Browse || current_ < 0)
+        return false;
+    if (current_ == 0)
+        holdPriorPage();   // a paged query may hold rows from the middle on
+    return current_ > 0;
+}
+
+bool Query::hasNext()
+{
+    return state_ == State::Browse && current_ >= 0 && ensureRow(current_ + 1);
+}
+
 bool Query::moveTo(int row)
 {
     requireOpen();

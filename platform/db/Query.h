@@ -181,6 +181,10 @@ public:
     void prior();
     bool bof() const { return bof_; }
     bool eof() const { return eof_; }
+    // While browsing, whether a row comes before (after) the current one: false on the first
+    // (last) row and in an empty query, whatever the flags say. May read the next row or page.
+    bool hasPrior();
+    bool hasNext();
     int currentRow() const { return current_; }  // from 0; -1 when empty
     // Moves to the row (from 0); false when there is none.
     bool moveTo(int row);

@@ -50,6 +50,10 @@ HttpError errorOf(QNetworkReply::NetworkError error)
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
         return {Kind::Connection, QStringLiteral("A rede não está disponível.")};
+    case QNetworkReply::UnknownNetworkError:
+        return {Kind::Connection, QStringLiteral("Não foi possível alcançar o servidor. Verifique a conexão com a internet.")};
+    case QNetworkReply::ProtocolUnknownError:
+        return {Kind::Other, QStringLiteral("O endereço do servidor usa um protocolo que o programa não conhece.")};
     case QNetworkReply::TooManyRedirectsError:
         return {Kind::Redirect, QStringLiteral("O servidor redirecionou o pedido vezes demais.")};
     case QNetworkReply::InsecureRedirectError:
@@ -123,7 +127,9 @@ QByteArray HttpClient::get(const QUrl &url) const
             reply->abort();
             return;
         }
-        if (progress)
+        // The body of a redirect or of an error is not the answer whose progress is shown.
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (progress && status >= 200 && status < 300)
             progress(received, total);
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -143,10 +149,14 @@ QByteArray HttpClient::get(const QUrl &url) const
     if (error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError
         || (error >= QNetworkReply::ProxyConnectionRefusedError && error <= QNetworkReply::ProxyAuthenticationRequiredError))
         throw errorOf(error);
-    if (status >= 300)
+    // An error status is the last answer's. A redirect's status is not: when the request it led
+    // to failed, that failure is what is told.
+    if (status >= 400)
         throw statusError(status);
     if (error != QNetworkReply::NoError)
         throw errorOf(error);
+    if (status >= 300)
+        throw statusError(status);
     if (status < 200)
         throw HttpError(Kind::Other, QStringLiteral("O servidor não deu uma resposta válida."));
     return reply->readAll();

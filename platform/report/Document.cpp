@@ -1,6 +1,7 @@
 #include "report/Document.h"
 
 #include "report/TextLayout.h"
+#include "text/Controls.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -30,9 +31,9 @@ int Document::detailRows() const
     return detail ? detail->count() : 0;
 }
 
-QString displayText(const db::Value &value, const QString &format)
+QString displayText(const db::Value &value, const TextItem &item)
 {
-    return value.displayText(format);
+    return text::withoutControls(value.displayText(item.content.format), item.wrap ? text::Lines::Multi : text::Lines::Single);
 }
 
 namespace {
@@ -333,12 +334,12 @@ QString itemText(const Document &document, const TextItem &item, const PlacedBan
                              : QStringLiteral("%1 de …").arg(pageNumber);
     case Content::Kind::Sum: {
         const Money total = sumOf(document, content.text, placed.firstRow, placed.lastRow);
-        return displayText(db::Value(QVariant(qint64(total.units())), db::FieldKind::Currency), content.format);
+        return db::Value(QVariant(qint64(total.units())), db::FieldKind::Currency).displayText(content.format);
     }
     case Content::Kind::Field:
         break;
     }
-    const QString text = displayText(document.value(content.text, placed.row), content.format);
+    const QString text = displayText(document.value(content.text, placed.row), item);
     return text.isEmpty() ? text : content.prefix + text + content.suffix;
 }
 

@@ -98,7 +98,9 @@ std::vector<Item> placedItems(const Document &document, const PlacedBand &placed
 QString itemText(const Document &document, const TextItem &item, const PlacedBand &placed, int pageNumber,
                  int pageCount);
 
-// The text a field shows in its display format.
-QString displayText(const db::Value &value, const QString &format);
+// The text a field shows in its item, in the item's display format: every field's text enters
+// the engine here, and leaves its control characters behind. An item that wraps keeps the line
+// breaks of a note and starts a new line at each; any other reads them as blanks.
+QString displayText(const db::Value &value, const TextItem &item);
 
 } // namespace zeltra::report

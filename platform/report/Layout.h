@@ -74,7 +74,7 @@ struct TextItem {
     double linePitch = 0;
 };
 
-// A BMP or JPEG picture from a field holding its bytes; anything else draws nothing.
+// A BMP, JPEG or PNG picture from a field holding its bytes; anything else draws nothing.
 struct PictureItem {
     Box box;
     QString field;
@@ -139,6 +139,7 @@ struct Group {
 
 struct Report {
     QString name;                 // the document's name: preview caption, PDF title and file
+    QString fileName;             // the PDF's proposed name, without ".pdf"; the name when empty
     double paperWidth = 210, paperHeight = 297;
     double marginLeft = 6.35, marginTop = 6.35, marginRight = 6.35, marginBottom = 6.35;
     Band pageHeader;

@@ -1,7 +1,9 @@
 #include "report/PreviewWindow.h"
 
 #include "report/Printout.h"
+#include "UserFolders.h"
 #include "ui/Messages.h"
+#include "ui/Navegador.h"
 #include "ui_PreviewWindow.h"
 
 #include <QApplication>
@@ -12,8 +14,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -256,23 +258,31 @@ void PreviewWindow::printDocument()
     });
 }
 
+// Proposed in the user's documents folder under the document's file name; once written, the
+// user may open it at once.
 void PreviewWindow::savePdf()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = ui::messages().chooseSaveFile(
-        QStringLiteral("Salvar como PDF"), QDir(folder).filePath(printout_->name() + QStringLiteral(".pdf")),
-        QStringLiteral("Documento PDF (*.pdf)"));
+    const QString proposto = QDir(userfolders::documentsFolder()).filePath(printout_->fileName() + QStringLiteral(".pdf"));
+    QString path = ui::messages().chooseSaveFile(QStringLiteral("Salvar como PDF"), proposto,
+                                                 QStringLiteral("Documento PDF (*.pdf)"));
     if (path.isEmpty())
         return;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
     finishLayout();
-    ui::guarded([&] {
+    const bool salvo = ui::guarded([&] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         struct Restore {
             ~Restore() { QApplication::restoreOverrideCursor(); }
         } restore;
-        printout_->writePdf(path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? path
-                                                                                      : path + QStringLiteral(".pdf"));
+        printout_->writePdf(path);
     });
+    if (!salvo)
+        return;
+    const QString pergunta =
+        QStringLiteral("O PDF foi salvo em \"%1\".\nDeseja abri-lo agora?").arg(QDir::toNativeSeparators(path));
+    if (ui::askYesNo(QStringLiteral("Aviso"), pergunta))
+        ui::abreEndereco(QUrl::fromLocalFile(path));
 }
 
 void preview(std::shared_ptr<Document> document, QWidget *parent, PreviewZoom zoom)

@@ -60,6 +60,8 @@ const char *pictureFormat(const QByteArray &bytes)
         return "BMP";
     if (bytes.startsWith("\xFF\xD8\xFF"))
         return "JPEG";
+    if (bytes.startsWith("\x89PNG\r\n\x1A\n"))
+        return "PNG";
     return nullptr;
 }
 
@@ -136,7 +138,7 @@ void drawList(QPainter &painter, const Document &document, const ListItem &list,
             scaled.box.top *= scale;
             scaled.box.height *= scale;
             const QString text = item.content.kind == Content::Kind::Field
-                                     ? displayText(rows->value(row, item.content.text), item.content.format)
+                                     ? displayText(rows->value(row, item.content.text), item)
                                      : item.content.text;
             drawText(painter, scaled, text, rowOrigin, scale);
         }

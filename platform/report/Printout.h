@@ -32,6 +32,8 @@ public:
     ~Printout();
 
     const QString &name() const { return document_->report.name; }
+    // The name a saved copy is proposed under, without extension.
+    const QString &fileName() const { return document_->report.fileName.isEmpty() ? name() : document_->report.fileName; }
     const Document &document() const { return *document_; }
     // The pages laid out so far: all of them once the layout is complete.
     int pageCount() const { return pagination_->completePages(); }

@@ -3,6 +3,7 @@
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "db/QueryModel.h"
+#include "text/Controls.h"
 #include "ui/Messages.h"
 
 #include <QAbstractItemView>
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <algorithm>
@@ -126,7 +128,7 @@ bool DbEdit::grava()
     db::Field *f = vinculo_->campo();
     if (!f || !vinculo_->editando() || f->isReadOnly() || mostrando_)
         return true;
-    const QString digitado = valorDigitado();
+    const QString digitado = semControles();
     if (!recusado_.isNull() && digitado == recusado_)
         return false;   // already reported; the user has not changed it yet
     try {
@@ -140,6 +142,18 @@ bool DbEdit::grava()
         setFocus();
         return false;
     }
+}
+
+QString DbEdit::semControles()
+{
+    const QString digitado = valorDigitado();
+    const QString limpo = text::withoutControls(digitado);
+    if (limpo != digitado) {
+        const qsizetype cursor = text::withoutControls(text().left(cursorPosition())).size();
+        setText(limpo);
+        setCursorPosition(static_cast<int>(cursor));
+    }
+    return limpo;
 }
 
 void DbEdit::focusOutEvent(QFocusEvent *event)
@@ -170,9 +184,26 @@ DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent), vinculo_(new VinculoCa
     setProperty("papel", QStringLiteral("campo"));
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         db::Field *f = vinculo_->campo();
-        if (!mostrando_ && f && vinculo_->editando())
+        if (!mostrando_ && f && vinculo_->editando()) {
+            tiraControles();
             guarded([&] { f->setValue(toPlainText()); });
+        }
     });
+}
+
+void DbMemo::tiraControles()
+{
+    const QString texto = toPlainText();
+    const QString limpo = text::withoutControls(texto, text::Lines::Multi);
+    if (limpo == texto)
+        return;
+    const qsizetype cursor = text::withoutControls(texto.left(textCursor().position()), text::Lines::Multi).size();
+    mostrando_ = true;
+    setPlainText(limpo);
+    QTextCursor c = textCursor();
+    c.setPosition(static_cast<int>(cursor));
+    setTextCursor(c);
+    mostrando_ = false;
 }
 
 void DbMemo::liga(db::Query *query, const QString &campo)
@@ -378,7 +409,7 @@ void DbLookupCombo::focusInEvent(QFocusEvent *event)
 
 DbImagem::DbImagem(QWidget *parent) : QLabel(parent), vinculo_(new VinculoCampo(this, [this] { mostra(); }))
 {
-    setScaledContents(true);
+    setAlignment(Qt::AlignCenter);
     setFrameShape(QFrame::StyledPanel);
 }
 
@@ -390,10 +421,29 @@ void DbImagem::liga(db::Query *query, const QString &campo)
 void DbImagem::mostra()
 {
     const db::Field *f = vinculo_->campo();
-    QPixmap figura;
+    figura_ = QPixmap();
     if (f && !f->isNull())
-        figura.loadFromData(f->asBytes());
-    setPixmap(figura);
+        figura_.loadFromData(f->asBytes());
+    ajusta();
+}
+
+void DbImagem::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    ajusta();
+}
+
+// A logo of any shape fits the control without being stretched out of it.
+void DbImagem::ajusta()
+{
+    if (figura_.isNull()) {
+        setPixmap(QPixmap());
+        return;
+    }
+    const qreal escala = devicePixelRatioF();
+    QPixmap cabe = figura_.scaled(contentsRect().size() * escala, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    cabe.setDevicePixelRatio(escala);
+    setPixmap(cabe);
 }
 
 bool DbImagem::carregaArquivo(const QString &arquivo)

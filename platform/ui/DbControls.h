@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableView>
@@ -41,6 +42,7 @@ private:
 
 // One line of text. Text fields take each change at once; other fields (numbers, money,
 // dates) when the user leaves the control or presses Enter, and refuse what does not convert.
+// What the user types or pastes is kept without control characters (see text::withoutControls).
 class DbEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -60,12 +62,14 @@ protected:
 private:
     void mostra();
     QString valorDigitado() const;
+    // The typed value without control characters, which the control then shows too.
+    QString semControles();
     VinculoCampo *vinculo_;
     bool mostrando_ = false;
     QString recusado_;   // the text last refused, not reported twice
 };
 
-// Several lines of text.
+// Several lines of text: the user's line breaks are kept, control characters are not.
 class DbMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -74,6 +78,7 @@ public:
 
 private:
     void mostra();
+    void tiraControles();
     VinculoCampo *vinculo_;
     bool mostrando_ = false;
 };
@@ -121,7 +126,8 @@ private:
     bool mostrando_ = false;
 };
 
-// A picture kept in a binary field, shown stretched to the control.
+// A picture kept in a binary field, shown as large as the control allows with its proportions,
+// centred.
 class DbImagem : public QLabel {
     Q_OBJECT
 public:
@@ -129,13 +135,18 @@ public:
     void liga(db::Query *query, const QString &campo);
     // Loads a picture file into the field; false when it is not a picture of an accepted format.
     bool carregaArquivo(const QString &arquivo);
-    // The picture formats taken from files, as Qt names them ("bmp", "jpeg"); empty takes any.
+    // The picture formats taken from files, as Qt names them ("bmp", "jpeg", "png"); empty takes any.
     void setFormatos(const QStringList &formatos) { formatos_ = formatos; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void mostra();
+    void ajusta();
     VinculoCampo *vinculo_;
     QStringList formatos_;
+    QPixmap figura_;
 };
 
 // A read-only grid over a query: one row per record, the query's cursor and the selected

@@ -366,6 +366,8 @@ TEST_F(PrincipalTest, TheAboutWindowShowsTheWholeVersionAndHidesOnClose)
     ASSERT_TRUE(sobre);
     EXPECT_EQ(sobre->windowTitle(), QStringLiteral("Sobre o programa Zeltra"));
     EXPECT_EQ(sobre->ui()->lbVersao->text(), QStringLiteral("Zeltra - Versão 4.4.3.0"));
+    EXPECT_EQ(sobre->ui()->lbMotor->text(), QStringLiteral("Banco de dados: SQLite 3.53.4, SQLite3 Multiple Ciphers 2.4.0"));
+    EXPECT_LE(sobre->ui()->lbMotor->sizeHint().width(), sobre->ui()->lbMotor->width());
     EXPECT_EQ(sobre->size(), QSize(610, 297));
     EXPECT_EQ(sobre->ui()->lbSite->toolTip(), QStringLiteral("Home page!"));
     QTimer::singleShot(0, [&] { frmSobre->reject(); });

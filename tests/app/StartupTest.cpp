@@ -264,6 +264,50 @@ TEST_F(StartupTest, ADatabaseThatCannotBeUsedIsExplainedInPortuguese)
     }
 }
 
+// The supplied database of the previous version, in its encryption scheme, comes over without a
+// word: the program works on the new file and the old one is kept beside it.
+TEST_F(StartupTest, TheDatabaseOfThePreviousVersionComesOverByItself)
+{
+    supplyDefaultFolder();
+    const QString arquivo = defaultFolder() + QStringLiteral("/Dados.mdb");
+    ASSERT_NO_FATAL_FAILURE(testing_support::toOldScheme(arquivo));
+    const QByteArray antigo = readAll(arquivo);
+    auto dados = start();
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
+    ASSERT_TRUE(dados->Conexao.isOpen());
+    EXPECT_EQ(dados->Conexao.esquema(), db::Esquema::SqlCipher4);
+    EXPECT_EQ(dados->Conexao.scalar(QStringLiteral("SELECT count(*) FROM Municipios")).toInt(), 5571);
+    EXPECT_TRUE(dados->qrConfig.isOpen());
+    EXPECT_EQ(readAll(defaultFolder() + QStringLiteral("/Dados.sqlcipher3.bak")), antigo);
+    EXPECT_EQ(QDir(defaultFolder()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("Dados.mdb"), QStringLiteral("Dados.sqlcipher3.bak")}));
+}
+
+// When it cannot come over now, the program says why and works on the file as it is; the next
+// start brings it over.
+TEST_F(StartupTest, AnOldFileThatCannotComeOverNowIsUsedAsItIs)
+{
+    supplyDefaultFolder();
+    ASSERT_NO_FATAL_FAILURE(testing_support::toOldScheme(defaultFolder() + QStringLiteral("/Dados.mdb")));
+    QDir(defaultFolder()).mkpath(QStringLiteral("Dados.new/ocupado"));
+    messages.expectContaining(QStringLiteral("não pôde ser convertido"));
+    auto dados = start();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Aviso"));
+    EXPECT_EQ(messages.last().icon, ui::Icon::Warning);
+    ASSERT_TRUE(dados->Conexao.isOpen());
+    EXPECT_EQ(dados->Conexao.esquema(), db::Esquema::SqlCipher3);
+    EXPECT_TRUE(dados->qrConfig.isOpen());
+    EXPECT_FALSE(dados->terminarPrograma());
+
+    dados.reset();
+    QDir(defaultFolder() + QStringLiteral("/Dados.new")).removeRecursively();
+    messages.shown.clear();
+    dados = start();
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(dados->Conexao.esquema(), db::Esquema::SqlCipher4);
+}
+
 // An archive made on Windows names the database "dados.mdb"; restored into an empty folder
 // on a case-sensitive file system, start-up still finds and opens it.
 TEST_F(StartupTest, ADatabaseRestoredFromAWindowsArchiveIsFoundWhateverItsLetterCase)

@@ -6,6 +6,7 @@
 #include "FileReplace.h"
 #include "IniFile.h"
 #include "TravaArquivo.h"
+#include "UltimoBackup.h"
 
 #include <QDir>
 #include <QProcess>
@@ -24,6 +25,7 @@ struct Resultado {
     int status = -1;
     QString out;
     QString err;
+    bool killed = false;
 };
 
 // A home folder of its own: the user's configuration, data and documents folders below it.
@@ -45,9 +47,10 @@ protected:
         zeltra::IniFile(conf()).writeString(section, key, value);
     }
 
-    QProcess *start(const QStringList &arguments, QProcess &process, std::function<void()> inChild = {}) const
+    QProcess *start(const QStringList &arguments, QProcess &process, std::function<void()> inChild = {},
+                    const QString &stopAt = {}) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = stopAt.isEmpty() ? QProcessEnvironment::systemEnvironment() : stoppingAt(stopAt);
         env.insert(QStringLiteral("HOME"), home());
         env.remove(QStringLiteral("XDG_CONFIG_HOME"));
         env.remove(QStringLiteral("XDG_DATA_HOME"));
@@ -57,17 +60,17 @@ protected:
         process.start(QStringLiteral(ZELTRA_BKP), QStringList{QStringLiteral("scheduled")} + arguments);
         return &process;
     }
-    Resultado run(const QStringList &arguments = {}, std::function<void()> inChild = {}) const
+    Resultado run(const QStringList &arguments = {}, std::function<void()> inChild = {}, const QString &stopAt = {}) const
     {
         QProcess process;
-        start(arguments, process, std::move(inChild));
+        start(arguments, process, std::move(inChild), stopAt);
         EXPECT_TRUE(process.waitForFinished(60000));
         return finished(process);
     }
     static Resultado finished(QProcess &process)
     {
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+                QString::fromUtf8(process.readAllStandardError()), process.exitStatus() == QProcess::CrashExit};
     }
 
     // The scheduled archives of a folder, oldest first.
@@ -98,8 +101,14 @@ const QStringList kOlder = {QStringLiteral("Duplicatas-2026-01-01-210000.bkp"), 
 TEST_F(Scheduled, BacksUpTheUsersDatabaseIntoTheDocumentsFolder)
 {
     writeFile(home() + QStringLiteral("/.config/user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n");
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
     const Resultado r = run();
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    // Recorded beside the database, for the program's status bar.
+    const std::optional<QDateTime> registrado = zeltra::data::ultimoBackup(databaseFolder());
+    ASSERT_TRUE(registrado);
+    EXPECT_GE(*registrado, antes);
+    EXPECT_LE(*registrado, QDateTime::currentDateTime());
     const QString folder = home() + QStringLiteral("/Documentos/Zeltra/Backups");
     const QStringList made = archives(folder);
     ASSERT_EQ(made.size(), 1);
@@ -200,6 +209,7 @@ TEST_F(Scheduled, AFullDiskKeepsEveryOlderArchive)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.split(QLatin1Char('\n')).first(), QStringLiteral("Backup não feito: Impossível gravar no arquivo"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), kOlder);
+    EXPECT_FALSE(zeltra::data::ultimoBackup(databaseFolder()));
     EXPECT_EQ(readFile(folder + QLatin1Char('/') + kOlder.first()), oldest);
 }
 
@@ -228,4 +238,49 @@ TEST_F(Scheduled, WaitsForACompactionToEnd)
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
     }
     EXPECT_EQ(archives(folder).size(), 1);
+}
+
+// Runs killed at each step leave a half-written archive each; the next run removes them, so
+// that they never pile up beside the archives kept, and keeps as many archives as it should.
+TEST_F(Scheduled, TheNextRunRemovesWhatKilledRunsLeft)
+{
+    const QString folder = path(QStringLiteral("copias"));
+    makeOlderArchives(folder, kOlder);
+    writeFile(folder + QStringLiteral("/notas.txt.parcial-Ab12Cd"), "do usuário");
+    const QStringList arguments{QStringLiteral("--folder"), folder, QStringLiteral("--keep"), QStringLiteral("3")};
+    for (const char *step : {"temporario", "bloco", "completo"}) {
+        SCOPED_TRACE(step);
+        const Resultado killed = run(arguments, {}, QString::fromLatin1(step));
+        EXPECT_TRUE(killed.killed);
+        EXPECT_EQ(archives(folder), kOlder);
+        EXPECT_EQ(filesOf(folder).size(), kOlder.size() + 2);   // the killed run's file and the user's
+    }
+    const Resultado r = run(arguments);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList kept = archives(folder);
+    ASSERT_EQ(kept.size(), 3);
+    EXPECT_EQ(filesOf(folder), QStringList(kept) << QStringLiteral("notas.txt.parcial-Ab12Cd"));
+}
+
+// A run still going keeps its half-written archive while another run clears the folder.
+TEST_F(Scheduled, ARunStillGoingKeepsItsArchive)
+{
+    const QString folder = path(QStringLiteral("copias"));
+    QProcess going;
+    start({QStringLiteral("--folder"), folder}, going, {}, QStringLiteral("bloco:pausa"));
+    ASSERT_TRUE(waitUntilStopped(going.processId()));
+    const QStringList whileGoing = filesOf(folder);
+    ASSERT_EQ(whileGoing.size(), 1);
+
+    QThread::msleep(1100);   // archives are named by the second
+    const Resultado other = run({QStringLiteral("--folder"), folder});
+    EXPECT_EQ(other.status, 0) << other.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + whileGoing.first()));
+
+    ::kill(pid_t(going.processId()), SIGCONT);
+    ASSERT_TRUE(going.waitForFinished(60000));
+    const Resultado r = finished(going);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(archives(folder).size(), 2);
+    EXPECT_EQ(filesOf(folder), archives(folder));
 }

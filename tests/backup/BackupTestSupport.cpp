@@ -3,9 +3,11 @@
 #include "ArchiveFormat.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QThread>
 
 namespace backup_testing {
 
@@ -30,6 +32,32 @@ void touch(const QString &path, const QDateTime &time)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+QStringList filesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+bool waitUntilStopped(qint64 pid)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 60000) {
+        // The state follows the command's name, in parentheses: "T" when stopped.
+        const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (stat.mid(stat.lastIndexOf(')') + 2, 1) == "T")
+            return true;
+        QThread::msleep(5);
+    }
+    return false;
+}
+
+QProcessEnvironment stoppingAt(const QString &step)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZELTRA_BKP_PARADA"), step);
+    return environment;
 }
 
 QByteArray randomBytes(qsizetype size, quint32 seed)

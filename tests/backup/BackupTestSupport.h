@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -27,6 +28,16 @@ QList<QByteArray> readVolumes(const QString &firstVolume);
 void writeVolumes(const QString &firstVolume, const QList<QByteArray> &volumes);
 
 QByteArray int32(qint32 value);
+
+// The names of the files of a folder, hidden ones too, in name order.
+QStringList filesOf(const QString &folder);
+
+// Waits until the process has stopped itself (SIGSTOP); false when it does not within a minute.
+bool waitUntilStopped(qint64 pid);
+
+// The environment of a zeltra-bkp run that stops itself at a step of writing, as a kill would
+// stop it ("temporario", "bloco", "completo"; with ":pausa", paused instead).
+QProcessEnvironment stoppingAt(const QString &step);
 
 // What an operation reported through OnError.
 struct ErrorsSeen {

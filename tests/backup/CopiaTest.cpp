@@ -9,12 +9,17 @@
 #include "Copia.h"
 #include "IniFile.h"
 #include "Servicos.h"
+#include "TravaArquivo.h"
+#include "UltimoBackup.h"
 #include "db/Connection.h"
 #include "ui_Clientes.h"
 #include "ui_Copia.h"
 #include "ui_Principal.h"
 
 #include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
@@ -123,6 +128,7 @@ TEST_F(CopiaTest, BacksUpToAFolderInOneFileWithoutAskingForDisks)
     EXPECT_EQ(messages.shown[0].caption, QStringLiteral("Cópia"));
     EXPECT_EQ(messages.shown[1].caption, QStringLiteral("Duplicata"));
     EXPECT_EQ(messages.shown[1].icon, ui::Icon::Question);
+    EXPECT_EQ(messages.shown[1].defaultAnswer, Answer::No);   // Enter sends no database away
     EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden), QStringList{"Duplicatas.bkp"});
     EXPECT_EQ(IniFile(dados->ArquivoConf()).readString(QStringLiteral("Backup"), QStringLiteral("Pasta")), destino);
 
@@ -194,6 +200,133 @@ TEST_F(CopiaTest, NoToOverwriteKeepsTheOldArchiveAndStillOffersToSendIt)
     EXPECT_EQ(readFile(antigo), QByteArray("o backup de ontem"));
 }
 
+// A backup that fails or is given up leaves the previous archive in place, and that archive is
+// not offered by e-mail as if it were the new one.
+TEST_F(CopiaTest, AFailedBackupDoesNotOfferToSendThePreviousArchive)
+{
+    aumentaBanco();
+    XdgEmailFalso ferramenta;
+    struct Caso {
+        const char *oque;
+        bool volumes;
+        rlim_t espaco;             // the most a file may take on the disk
+        QList<Answer> respostas;   // after Sim to overwriting the archive
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"a full disk", false, 1000000, {}, QStringLiteral("Impossível gravar no arquivo")},
+        {"Cancel at the volume prompt", true, RLIM_INFINITY, {Answer::Cancel}, disco(2)},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.oque);
+        const QString destino = pastaNova(QString::fromLatin1(c.oque));
+        const QString antigo = destino + QStringLiteral("/Duplicatas.bkp");
+        writeFile(antigo, "o backup de ontem");
+        messages.shown.clear();
+        messages.pick(destino).answer(Answer::Yes);
+        for (Answer r : c.respostas)
+            messages.answer(r);
+        naJanela([&](TfrmBackup *f) {
+            if (c.volumes)
+                clica(f->ui()->cbVolumes);
+            const testing_support::DiscoCheio cheio(c.espaco);
+            ASSERT_TRUE(cheio.limitou());
+            clica(f->ui()->btCopia);
+        });
+        EXPECT_EQ(messages.texts(), (QStringList{"Este backup já existe,\nDeseja sobrescrevê-lo?", c.mensagem}));
+        EXPECT_EQ(readFile(antigo), QByteArray("o backup de ontem"));
+        EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden), QStringList{"Duplicatas.bkp"});
+    }
+    EXPECT_TRUE(ferramenta.chamadas().isEmpty());
+}
+
+// What a killed backup left beside the archive goes at the next backup from the window; the
+// file of a backup still going (which holds its lock) and the user's own files stay.
+TEST_F(CopiaTest, ABackupRemovesWhatAKilledOneLeftButNotWhatAnotherIsWriting)
+{
+    const QString destino = pastaNova(QStringLiteral("pendrive"));
+    const QStringList deixados{"Duplicatas.bkp.parcial-Ab12Cd", "Duplicatas.002.parcial-Zx98Yw"};
+    const QStringList ficam{"Duplicatas.bkp.antigo", "Duplicatas.bkp.parcial-Vivo42", "Notas.txt.parcial-Ab12Cd"};
+    for (const QString &nome : deixados + ficam)
+        writeFile(destino + QLatin1Char('/') + nome, "metade de um arquivo");
+    TravaArquivo outraCopia;
+    ASSERT_TRUE(outraCopia.trava(destino + QStringLiteral("/Duplicatas.bkp.parcial-Vivo42"), TravaArquivo::Modo::Exclusiva));
+    messages.pick(destino).answer(Answer::No);
+    copia();
+    ASSERT_EQ(messages.texts(), (QStringList{kSucessoCopia, kPerguntaEmail}));
+    QStringList esperados = ficam;
+    esperados << QStringLiteral("Duplicatas.bkp");
+    esperados.sort();
+    EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden, QDir::Name), esperados);
+}
+
+// The status bar says when the database was last backed up (from the window, or by the nightly
+// tool, which records it beside the database the same way), and from seven days without one, or
+// as many as the configuration file sets, says so in red.
+TEST_F(CopiaTest, TheStatusBarShowsTheLastBackupAndWarnsInRedAfterSevenDays)
+{
+    QDateTime agora(QDate(2026, 3, 10), QTime(21, 30, 15));
+    principal->setHoraAtual([&agora] { return agora; });
+    auto *painel = principal->statusBar()->findChild<QLabel *>(QStringLiteral("painelBackup"));
+    ASSERT_TRUE(painel);
+    principal->resize(800, 600);
+    principal->show();
+    // Red as the user sees it: the share of the pane painted in a strong red.
+    const auto vermelho = [painel] {
+        const QImage imagem = painel->grab().toImage();
+        int vermelhos = 0;
+        for (int y = 0; y < imagem.height(); ++y) {
+            for (int x = 0; x < imagem.width(); ++x) {
+                const QColor c = imagem.pixelColor(x, y);
+                vermelhos += c.red() > 150 && c.green() < 60 && c.blue() < 60 ? 1 : 0;
+            }
+        }
+        return vermelhos * 2 > imagem.width() * imagem.height();
+    };
+    const auto mostra = [&](const QDateTime &quando) {
+        agora = quando;
+        principal->setHoraAtual([&agora] { return agora; });
+        return principal->textoUltimoBackup();
+    };
+    EXPECT_EQ(principal->textoUltimoBackup(), QStringLiteral("Nenhum backup registrado"));
+    EXPECT_TRUE(vermelho());
+
+    messages.pick(pastaNova(QStringLiteral("pendrive"))).answer(Answer::No);
+    copia();
+    EXPECT_EQ(messages.texts(), (QStringList{kSucessoCopia, kPerguntaEmail}));
+    EXPECT_EQ(principal->textoUltimoBackup(), QStringLiteral("Último backup: 10/03/2026 21:30"));
+    EXPECT_FALSE(vermelho());
+
+    struct Caso { QDateTime agora; QString diasAviso; QString texto; bool alerta; };
+    const Caso casos[] = {
+        {QDateTime(QDate(2026, 3, 16), QTime(23, 59)), "", "Último backup: 10/03/2026 21:30", false},
+        {QDateTime(QDate(2026, 3, 17), QTime(0, 1)), "", "Sem backup há 7 dias (último: 10/03/2026 21:30)", true},
+        {QDateTime(QDate(2026, 4, 30), QTime(8, 0)), "", "Sem backup há 51 dias (último: 10/03/2026 21:30)", true},
+        {QDateTime(QDate(2026, 3, 12), QTime(8, 0)), "2", "Sem backup há 2 dias (último: 10/03/2026 21:30)", true},
+        {QDateTime(QDate(2026, 3, 30), QTime(8, 0)), "30", "Último backup: 10/03/2026 21:30", false},
+        {QDateTime(QDate(2027, 3, 30), QTime(8, 0)), "0", "Último backup: 10/03/2026 21:30", false},
+        {QDateTime(QDate(2026, 3, 17), QTime(8, 0)), "muitos", "Sem backup há 7 dias (último: 10/03/2026 21:30)", true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.texto.toStdString() + " / " + c.diasAviso.toStdString());
+        IniFile(dados->ArquivoConf()).writeString(QStringLiteral("Backup"), QStringLiteral("DiasAviso"), c.diasAviso);
+        EXPECT_EQ(mostra(c.agora), c.texto);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(vermelho(), c.alerta);
+        EXPECT_GE(painel->width(), painel->fontMetrics().horizontalAdvance(c.texto));   // the whole text shows
+    }
+    IniFile(dados->ArquivoConf()).writeString(QStringLiteral("Backup"), QStringLiteral("DiasAviso"), QString());
+
+    // A backup by the nightly tool while the program runs shows within the minute; an earlier
+    // one does not take the place of a later.
+    data::registraBackup(dados->CaminhoBanco, QDateTime(QDate(2026, 3, 20), QTime(21, 0)));
+    data::registraBackup(dados->CaminhoBanco, QDateTime(QDate(2026, 3, 18), QTime(21, 0)));
+    agora = QDateTime(QDate(2026, 3, 21), QTime(9, 1));
+    QTest::qWait(1100);
+    EXPECT_EQ(principal->textoUltimoBackup(), QStringLiteral("Último backup: 20/03/2026 21:00"));
+    EXPECT_FALSE(vermelho());
+}
+
 // After an e-mail the next backup of the same opening archives the database alone, not the
 // archive just sent with it.
 TEST_F(CopiaTest, EachBackupArchivesTheDatabaseAloneAndTheMessageNamesIt)
@@ -231,11 +364,14 @@ TEST_F(CopiaTest, EachBackupArchivesTheDatabaseAloneAndTheMessageNamesIt)
     EXPECT_EQ(messages.last().buttons, ui::Buttons::OkCancel);
 }
 
+// An archive of an earlier version holds a file of its structure and its encryption scheme: it
+// is brought over and upgraded before it takes the database's place, the old file kept beside.
 TEST_F(CopiaTest, ARestoredOlderFileIsCurrentAtOnceAndOpensInARegister)
 {
     const QString origem = pastaNova(QStringLiteral("antiga"));
-    createOlderFile(origem, Age::Oldest, {.companies = 1});
-    arquiva(origem, origem + QStringLiteral("/Dados.mdb"));
+    const QString antigo = createOlderFile(origem, Age::Oldest, {.companies = 1});
+    ASSERT_NO_FATAL_FAILURE(testing_support::toOldScheme(antigo));
+    arquiva(origem, antigo);
     messages.pick(origem).answer(Answer::Yes);
     restaura();
     EXPECT_EQ(messages.pickerCaptions, QStringList{"Onde está o Backup a ser restaurado"});
@@ -244,6 +380,11 @@ TEST_F(CopiaTest, ARestoredOlderFileIsCurrentAtOnceAndOpensInARegister)
     EXPECT_EQ(messages.shown[1].caption, QString());
     EXPECT_EQ(dados->VersaoBanco, 4430);
     EXPECT_EQ(dados->Conexao.scalar(QStringLiteral("SELECT Versao FROM Versao")).toString(), QStringLiteral("4.4.3.0"));
+    EXPECT_EQ(dados->Conexao.esquema(), db::Esquema::SqlCipher4);
+    QFile guardado(QDir(dados->CaminhoBanco).filePath(QStringLiteral("Dados.sqlcipher3.bak")));
+    QFile arquivado(antigo);
+    ASSERT_TRUE(guardado.open(QIODevice::ReadOnly) && arquivado.open(QIODevice::ReadOnly));
+    EXPECT_EQ(guardado.readAll(), arquivado.readAll());
     exec(QStringLiteral("UPDATE Clientes SET Celular = '(11) 99999-0000'"));
     exec(QStringLiteral("UPDATE Duplicatas SET DataEmissao = '2024-01-02'"));
     EXPECT_TRUE(sobras().isEmpty());
@@ -280,6 +421,14 @@ TEST_F(CopiaTest, ARestoreThatCannotGiveASoundDatabaseChangesNothing)
              testing_support::openDatabase(c, copia);
              c.execute(QStringLiteral("PRAGMA rekey = 'outra senha'"));
              c.close();
+             return arquiva(p, copia);
+         }},
+        {"a database with a damaged page",
+         [&](const QString &p) {
+             const QString copia = testing_support::copySuppliedDatabase(p);
+             QByteArray bytes = readFile(copia);
+             bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x01);
+             writeFile(copia, bytes);
              return arquiva(p, copia);
          }},
         {"a database without the program's tables",
@@ -421,6 +570,70 @@ TEST_F(CopiaTest, AKillAtAnyStepOfTheRestoreLeavesTheDatabaseWhole)
     EXPECT_EQ(messages.texts(), (QStringList{kPerguntaRestaura, kSucessoRestaura}));
     EXPECT_TRUE(sobras().isEmpty());
     EXPECT_EQ(dados->VersaoBanco, 4430);
+}
+
+// A journal left beside the database by a writer that crashed belongs to the file being
+// replaced: the restore removes it, for SQLite would otherwise play it back into the restored
+// file at the next open.
+TEST_F(CopiaTest, ARestoreRemovesTheJournalACrashLeftAndTheRestoredDataStaysWhole)
+{
+    const QString origem = pastaNova(QStringLiteral("origem"));
+    {
+        db::Connection restaurado;
+        testing_support::openDatabase(restaurado, testing_support::copySuppliedDatabase(origem));
+        restaurado.execute(QStringLiteral("UPDATE Municipios SET Nome = 'Restaurado ' || Nome"));
+    }
+    arquiva(origem, origem + QStringLiteral("/Dados.mdb"));
+
+    messages.pick(origem).answer(Answer::Yes);
+    naJanela([&](TfrmBackup *f) {
+        // The state a crash leaves: a transaction's pages already written into the database, and
+        // its journal, which holds the pages as they were, beside it.
+        const QString queda = pastaNova(QStringLiteral("queda"));
+        ASSERT_TRUE(QFile::copy(banco, queda + QStringLiteral("/Dados.mdb")));
+        db::Connection escritor;
+        testing_support::openDatabase(escritor, queda + QStringLiteral("/Dados.mdb"));
+        escritor.execute(QStringLiteral("PRAGMA cache_size = 10"));
+        escritor.execute(QStringLiteral("BEGIN"));
+        escritor.execute(QStringLiteral("UPDATE Municipios SET Nome = 'Interrompido ' || Nome"));
+        ASSERT_GT(QFileInfo(queda + QStringLiteral("/Dados.mdb-journal")).size(), 0);
+        writeFile(banco, readFile(queda + QStringLiteral("/Dados.mdb")));
+        writeFile(banco + QStringLiteral("-journal"), readFile(queda + QStringLiteral("/Dados.mdb-journal")));
+        escritor.execute(QStringLiteral("ROLLBACK"));
+
+        clica(f->ui()->btRestaura);
+    });
+    ASSERT_EQ(messages.texts(), (QStringList{kPerguntaRestaura, kSucessoRestaura}));
+    EXPECT_FALSE(QFileInfo::exists(banco + QStringLiteral("-journal")));
+    // Opened again by the main window.
+    EXPECT_EQ(dados->Conexao.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Municipios WHERE Nome LIKE 'Restaurado %'")), 5571);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Municipios")), 5571);
+}
+
+// A leftover temporary folder that is a link goes as a link: what it points to stays, and so
+// does what a link inside a leftover folder points to.
+TEST_F(CopiaTest, ALeftoverFolderThatIsALinkIsRemovedAsALink)
+{
+    const QString origem = pastaNova(QStringLiteral("origem"));
+    arquiva(origem, testing_support::copySuppliedDatabase(origem));
+    const QString fora = pastaNova(QStringLiteral("fora"));
+    writeFile(fora + QStringLiteral("/precioso.txt"), "do usuário");
+    writeFile(fora + QStringLiteral("/sub/outro.txt"), "também");
+    const QString pastaBanco = dados->CaminhoBanco;
+    ASSERT_TRUE(QFile::link(fora, pastaBanco + QStringLiteral("/.restauracao-Link01")));
+    ASSERT_TRUE(QFile::link(pasta.filePath(QStringLiteral("nada")), pastaBanco + QStringLiteral("/.restauracao-Nada01")));
+    writeFile(pastaBanco + QStringLiteral("/.restauracao-Real01/dados.mdb"), "metade de um arquivo");
+    ASSERT_TRUE(QFile::link(fora, pastaBanco + QStringLiteral("/.restauracao-Real01/dentro")));
+
+    messages.pick(origem).answer(Answer::Yes);
+    restaura();
+    EXPECT_EQ(messages.texts(), (QStringList{kPerguntaRestaura, kSucessoRestaura}));
+    EXPECT_TRUE(QDir(pastaBanco)
+                    .entryList({QStringLiteral(".restauracao-*")}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                    .isEmpty());
+    EXPECT_EQ(readFile(fora + QStringLiteral("/precioso.txt")), QByteArray("do usuário"));
+    EXPECT_EQ(readFile(fora + QStringLiteral("/sub/outro.txt")), QByteArray("também"));
 }
 
 TEST_F(CopiaTest, ADatabaseInUseByAnotherProgramIsNeitherCopiedNorReplaced)

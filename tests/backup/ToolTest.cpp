@@ -3,6 +3,7 @@
 #include "BackupTestSupport.h"
 #include "ReferenceArchive.h"
 
+#include "ArquivoBanco.h"
 #include "db/Connection.h"
 
 #include <QDir>
@@ -28,20 +29,23 @@ struct ToolRun {
     int status = -1;
     QString out;
     QString err;
+    bool killed = false;
 };
 
 class Tool : public BackupFixture {
 protected:
     // inChild, when given, runs in the tool's process before it starts.
-    ToolRun run(const QStringList &arguments, const std::function<void()> &inChild = {})
+    ToolRun run(const QStringList &arguments, const std::function<void()> &inChild = {},
+                const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
         QProcess process;
         if (inChild)
             process.setChildProcessModifier(inChild);
+        process.setProcessEnvironment(environment);
         process.start(QStringLiteral(ZELTRA_BKP), arguments);
         EXPECT_TRUE(process.waitForFinished(60000));
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+                QString::fromUtf8(process.readAllStandardError()), process.exitStatus() == QProcess::CrashExit};
     }
 };
 
@@ -86,6 +90,33 @@ TEST_F(Tool, BacksUpListsAndRestoresOverVolumes)
     const QString below = path("alvo") + QFileInfo(path("dados")).absoluteFilePath().toLower();
     EXPECT_EQ(readFile(below + "/dados.mdb"), text);
     EXPECT_EQ(readFile(below + "/sub/sorteio.bin"), random);
+}
+
+// An archive made by an earlier version restores its database in the current scheme, the old
+// file kept beside it.
+TEST_F(Tool, ARestoredDatabaseOfAnEarlierVersionComesOver)
+{
+    QDir().mkpath(path("antigo"));
+    const QString antigo = testing_support::copySuppliedDatabase(path("antigo"));
+    ASSERT_NO_FATAL_FAILURE(testing_support::toOldScheme(antigo));
+    ASSERT_EQ(run({"backup", path("X.bkp"), antigo}).status, 0);
+
+    const ToolRun restore = run({"restore", path("X.bkp"), path("alvo")});
+    ASSERT_EQ(restore.status, 0) << restore.err.toStdString();
+    EXPECT_TRUE(restore.out.contains(QStringLiteral("convertido para o formato atual"))) << restore.out.toStdString();
+    // The archive keeps names as Windows wrote them: the database comes back as "dados.mdb".
+    zeltra::db::Connection c;
+    testing_support::openDatabase(c, zeltra::data::arquivoBanco(path("alvo")));
+    EXPECT_EQ(c.esquema(), zeltra::db::Esquema::SqlCipher4);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM Municipios")).toInt(), 5571);
+    EXPECT_EQ(readFile(path("alvo/Dados.sqlcipher3.bak")), readFile(antigo));
+}
+
+TEST_F(Tool, TellsItsVersionAndTheEngines)
+{
+    const ToolRun r = run({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, QStringLiteral("zeltra-bkp 4.4.3.0 (SQLite 3.53.4, SQLite3 Multiple Ciphers 2.4.0)\n"));
 }
 
 TEST_F(Tool, FailuresExitNonZeroWithAMessage)
@@ -234,6 +265,76 @@ TEST_F(Tool, AKilledBackupLeavesThePreviousArchiveAsItWas)
     EXPECT_EQ(readFile(path("alvo/pequeno.txt")), textBytes(20000));
 }
 
+// A run killed at a step of writing leaves its half-written file beside the one it writes;
+// the next run, killed or not, removes what the killed ones left, and nothing else: not a
+// file of the user's, not the temporary file of another archive.
+TEST_F(Tool, TheNextRunRemovesWhatKilledRunsLeft)
+{
+    makeFile("origem/grande.bin", randomBytes(600000, 5));
+    struct Case { const char *what; QStringList arguments; QString folder; };
+    const Case cases[] = {
+        {"backup", {"backup", "--level", "none", path("copia/X.bkp"), path("origem/grande.bin")}, path("copia")},
+        {"backup in volumes", {"backup", "--volume-size", "200000", path("volumes/X.bkp"), path("origem/grande.bin")},
+         path("volumes")},
+        {"restore", {"restore", path("copia/X.bkp"), path("alvo")}, path("alvo")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(c.folder + "/X.bkp.antigo", "do usuário");
+        writeFile(c.folder + "/Y.bkp.parcial-Ab12Cd", "de outro backup");
+        writeFile(c.folder + "/grande.bin.parcial-velho", "do usuário");
+        const ToolRun clean = run(c.arguments);
+        ASSERT_EQ(clean.status, 0) << clean.err.toStdString();
+        const QStringList expected = filesOf(c.folder);
+        for (const char *step : {"temporario", "bloco", "completo"}) {
+            SCOPED_TRACE(step);
+            EXPECT_TRUE(run(c.arguments, {}, stoppingAt(QString::fromLatin1(step))).killed);
+            EXPECT_GT(filesOf(c.folder).size(), expected.size());   // the killed run left its file
+        }
+        const ToolRun next = run(c.arguments);
+        ASSERT_EQ(next.status, 0) << next.err.toStdString();
+        EXPECT_EQ(filesOf(c.folder), expected);
+    }
+    EXPECT_EQ(readFile(path("alvo/grande.bin")), randomBytes(600000, 5));
+}
+
+// A run still going keeps its temporary file while another run writes the same file (whose
+// start clears what killed runs left), and both end well.
+TEST_F(Tool, ARunStillGoingKeepsItsTemporaryFile)
+{
+    makeFile("origem/grande.bin", randomBytes(600000, 5));
+    makeFile("origem/pequeno.txt", textBytes(1000));
+    QDir().mkpath(path("copia"));
+    struct Case { const char *what; QStringList going; QStringList other; QString folder; QString result; };
+    const Case cases[] = {
+        {"backup", {"backup", "--level", "none", path("copia/X.bkp"), path("origem/grande.bin")},
+         {"backup", path("copia/X.bkp"), path("origem/pequeno.txt")}, path("copia"), "X.bkp"},
+        {"restore", {"restore", path("copia/X.bkp"), path("alvo")}, {"restore", path("copia/X.bkp"), path("alvo")},
+         path("alvo"), "grande.bin"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess going;
+        going.setProcessEnvironment(stoppingAt(QStringLiteral("bloco:pausa")));
+        going.start(QStringLiteral(ZELTRA_BKP), c.going);
+        ASSERT_TRUE(waitUntilStopped(going.processId()));
+        const QStringList whileGoing = filesOf(c.folder);
+        ASSERT_FALSE(whileGoing.isEmpty());
+
+        const ToolRun other = run(c.other);
+        EXPECT_EQ(other.status, 0) << other.err.toStdString();
+        for (const QString &name : whileGoing)
+            EXPECT_TRUE(QFileInfo::exists(c.folder + QLatin1Char('/') + name)) << name.toStdString();
+
+        ::kill(pid_t(going.processId()), SIGCONT);
+        ASSERT_TRUE(going.waitForFinished(60000));
+        EXPECT_EQ(going.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(going.exitCode(), 0) << going.readAllStandardError().toStdString();
+        EXPECT_EQ(filesOf(c.folder), QStringList{c.result});
+    }
+    EXPECT_EQ(readFile(path("alvo/grande.bin")), randomBytes(600000, 5));   // the archive of the run that went on
+}
+
 // A full disk (here a limit on the size of the files the tool may write) fails the backup
 // and leaves every volume of the previous archive byte for byte as it was, with no
 // temporary file left behind.
@@ -262,6 +363,20 @@ TEST_F(Tool, AFullDiskLeavesThePreviousArchiveAsItWas)
         files.sort();
         EXPECT_EQ(files, expectedFiles);
     }
+}
+
+// A restore that cannot write its file (a full disk) says that a write failed, and leaves the
+// file that was there, and nothing else, in the target folder.
+TEST_F(Tool, RestoreOnAFullDiskSaysTheWriteFailed)
+{
+    makeFile("origem/dados.mdb", randomBytes(300000, 3));
+    ASSERT_EQ(run({"backup", path("X.bkp"), path("origem/dados.mdb")}).status, 0);
+    writeFile(path("alvo/dados.mdb"), "o banco de hoje");
+    const ToolRun full = run({"restore", path("X.bkp"), path("alvo")}, fileSizeLimit(100000));
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err.split('\n').first(), QStringLiteral("Impossível gravar no arquivo"));
+    EXPECT_EQ(readFile(path("alvo/dados.mdb")), QByteArray("o banco de hoje"));
+    EXPECT_EQ(QDir(path("alvo")).entryList(QDir::Files | QDir::Hidden), QStringList{"dados.mdb"});
 }
 
 // An empty target folder (an unset variable in a script) is refused: the stored paths of

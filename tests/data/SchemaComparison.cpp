@@ -27,8 +27,18 @@ QStringList rowsOf(db::Connection &c, const QString &sql)
 QMap<QString, TableShape> schemaShape(db::Connection &connection)
 {
     QMap<QString, TableShape> shape;
+    // Virtual tables (with the tables they keep) and triggers are compared by their statements.
+    for (const QString &row : rowsOf(connection, QStringLiteral("SELECT type || ' ' || name, sql FROM sqlite_master "
+                                                                 "WHERE type = 'trigger' OR sql LIKE 'CREATE VIRTUAL TABLE%' "
+                                                                 "ORDER BY name"))) {
+        TableShape t;
+        t.columns << data::normalizedSql(row.section(QLatin1Char('|'), 1));
+        shape.insert(row.section(QLatin1Char('|'), 0, 0), t);
+    }
     for (const QString &row : rowsOf(connection, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' "
-                                                                 "AND name <> 'sqlite_sequence' ORDER BY name"))) {
+                                                                 "AND name <> 'sqlite_sequence' AND sql NOT LIKE 'CREATE VIRTUAL TABLE%' "
+                                                                 "AND name NOT IN (SELECT name FROM pragma_table_list WHERE type = 'shadow') "
+                                                                 "ORDER BY name"))) {
         const QString name = row.section(QLatin1Char('|'), 0, 0);
         const auto def = data::TableDefinition::parse(row.section(QLatin1Char('|'), 1));
         TableShape t;

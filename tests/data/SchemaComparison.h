@@ -10,7 +10,7 @@ class Connection;
 
 // What a database's structure is, in a form two files can be compared by: per table its
 // columns (name and definition, in order), constraints, indexes, the engine's view of its
-// columns and relationships.
+// columns and relationships; virtual tables and triggers by their statements.
 struct TableShape {
     QStringList columns;
     QStringList constraints;

@@ -159,6 +159,23 @@ TEST_F(UpgradeTest, AFileStamped4200GetsOnlyTheMobileNumber)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Clientes")), 3);
 }
 
+// The title search's index of notes is built for the titles a file already has, and follows
+// those it gets afterwards.
+TEST_F(UpgradeTest, TheIndexOfNotesIsBuiltForTheTitlesAlreadyThere)
+{
+    path = createOlderFile(dir.path(), Age::Stamped4200);
+    testing_support::openDatabase(conn, path);
+    conn.execute(QStringLiteral("UPDATE Duplicatas SET Observacao = 'Entrega em SÃO PAULO' WHERE Empresa_ID = 7"));
+    ASSERT_EQ(count(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'Observacoes%'")), 0);
+    runBothStages();
+    expectSameStructureAsASuppliedFile();
+    const QString achados = QStringLiteral("SELECT count(*) FROM ObservacoesTrigramas WHERE ObservacoesTrigramas MATCH '\"%1\"'");
+    EXPECT_EQ(count(achados.arg(QStringLiteral("sao paulo"))), 1);
+    conn.execute(QStringLiteral("UPDATE Duplicatas SET Observacao = 'Campinas' WHERE Empresa_ID = 9"));
+    EXPECT_EQ(count(achados.arg(QStringLiteral("campinas"))), 1);
+    EXPECT_EQ(count(achados.arg(QStringLiteral("sao paulo"))), 1);
+}
+
 TEST_F(UpgradeTest, ACurrentFileIsLeftUntouched)
 {
     path = createOlderFile(dir.path(), Age::Current);

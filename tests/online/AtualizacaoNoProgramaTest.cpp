@@ -110,3 +110,17 @@ TEST_F(AtualizacaoNoProgramaTest, TheMenuCommandChecksAndTells)
     EXPECT_EQ(executa(exe), QByteArray("novo"));
     EXPECT_EQ(online::programaAgendado(), exe);
 }
+
+TEST_F(AtualizacaoNoProgramaTest, WithoutConnectionTheMenuCommandSaysSoAndStartUpStaysQuiet)
+{
+    servidor.desliga();
+    inicia();
+    EXPECT_TRUE(messages.shown.isEmpty());
+    principal = std::make_unique<TfrmPrincipal>(dados->Versao, pasta.path(), dados->ArquivoConf());
+    registraJanelas(*principal);
+    principal->ui()->Checarnovaversao1->trigger();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Sem conexão com o servidor de atualizações. Verifique a conexão "
+                                                           "com a internet e as configurações do Proxy e tente novamente.")});
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Aviso"));
+    EXPECT_TRUE(servidor.pedidos.isEmpty());
+}

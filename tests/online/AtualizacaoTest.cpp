@@ -8,6 +8,7 @@
 
 #include "Fixtures.h"
 #include "ScriptedMessages.h"
+#include "TextosInteiros.h"
 #include "db/Command.h"
 #include "db/Connection.h"
 #include "db/Query.h"
@@ -19,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 
@@ -41,6 +43,9 @@ const QString kPeloSistema =
     QStringLiteral("Existe uma nova versão disponível. Esta instalação é atualizada pelo gerenciador de pacotes do sistema.");
 const QString kNaoAutentico =
     QStringLiteral("Falha na atualização: o pacote não é autêntico ou está danificado. Nada foi alterado.");
+const QString kSemConexao = QStringLiteral(
+    "Sem conexão com o servidor de atualizações. Verifique a conexão com a internet e as configurações do Proxy e "
+    "tente novamente.");
 const QDate kHoje(2025, 3, 10);
 
 // The program's folder with its executable, a database, the maker's two update servers.
@@ -95,18 +100,6 @@ protected:
 
     QDate dataSite() { return conexao.scalar(QStringLiteral("SELECT DataSite FROM Versao")).toDate(); }
     int pedidosDoPacote(const ServidorFalso &s) const { return s.pedidosDe("/pub/zlt/Duplicatas.zip").size(); }
-
-    // Closes the download window once it has shown the error of a failed transfer.
-    void fechaAposErro()
-    {
-        testing_support::whenShown([this](QWidget *w) { return qobject_cast<TfrmDownloadNovaVersao *>(w) && !messages.shown.isEmpty()
-                                                             && messages.last().caption == QStringLiteral("Erro"); },
-                                   [](QWidget *w) {
-                                       EXPECT_TRUE(w->isVisible());   // it stays until the user closes it
-                                       w->close();
-                                   },
-                                   20000);
-    }
 
     QTemporaryDir raiz;
     const QString pasta = raiz.filePath(QStringLiteral("programa"));
@@ -177,14 +170,32 @@ TEST_F(AtualizacaoTest, VersionsCompareByTheirParts)
     }
 }
 
-TEST_F(AtualizacaoTest, AServerThatCannotBeReachedChangesNothingAndSaysNothing)
+TEST_F(AtualizacaoTest, AServerThatCannotBeReachedChangesNothingAndIsToldOnlyWhenAsked)
 {
     principal.desliga();
-    for (const bool avisar : {false, true}) {
-        EXPECT_FALSE(VerificaVersao(parametros(avisar)));
-        EXPECT_TRUE(messages.shown.isEmpty());
-        EXPECT_EQ(dataSite(), QDate(2009, 6, 9));
-    }
+    EXPECT_FALSE(VerificaVersao(parametros(false)));
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(dataSite(), QDate(2009, 6, 9));
+
+    EXPECT_FALSE(VerificaVersao(parametros(true)));
+    ASSERT_EQ(messages.texts(), QStringList{kSemConexao});
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Aviso"));
+    EXPECT_EQ(messages.last().icon, ui::Icon::Warning);
+    EXPECT_EQ(dataSite(), QDate(2009, 6, 9));
+}
+
+TEST_F(AtualizacaoTest, AWaitTheUserCancelsSaysNothingMore)
+{
+    TThreadInternet::setTentativa([](const DestinoConexao &, const std::atomic<bool> &parar) {
+        while (!parar)
+            QThread::msleep(10);
+        return true;
+    });
+    testing_support::whenDialogShown<TfrmVerificaInternet>([](TfrmVerificaInternet *w) { w->lblCancelarClick(); });
+    EXPECT_FALSE(VerificaVersao(parametros(true)));
+    TThreadInternet::setTentativa({});
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(principal.pedidos.isEmpty());
 }
 
 TEST_F(AtualizacaoTest, AVersionFileThatCannotBeReadIsToldEvenWhenQuiet)
@@ -334,20 +345,90 @@ TEST_F(AtualizacaoTest, APackageThatIsNotAuthenticChangesNothing)
     }
 }
 
-TEST_F(AtualizacaoTest, ADroppedTransferShowsItsErrorAndChangesNothing)
+TEST_F(AtualizacaoTest, AFailedTransferSaysWhatFailedAndChangesNothing)
 {
+    const PortaRecusada fechada;
+    const QByteArray enderecoFechado = (fechada.endereco() + QStringLiteral("/pub/zlt/Duplicatas.zip?chave=segredo")).toLatin1();
     ServidorFalso::Resposta derrubada(200, novaVersao());
     derrubada.derrubaApos = 50;
-    principal.responde("/pub/zlt/Duplicatas.zip", derrubada);
+    const auto redireciona = [](const QByteArray &destino) {
+        ServidorFalso::Resposta r(302, "Movido para outro lugar");
+        r.cabecalhos << qMakePair(QByteArray("Location"), destino);
+        return r;
+    };
+    const QString recusou = QStringLiteral("O servidor recusou a conexão.");
+    const std::pair<ServidorFalso::Resposta, QString> casos[] = {
+        {derrubada, QStringLiteral("O servidor encerrou a conexão antes de terminar a resposta.")},
+        {ServidorFalso::Resposta(404, "nada"), QStringLiteral("O servidor respondeu com o erro HTTP 404.")},
+        {redireciona(enderecoFechado), recusou},
+        {redireciona((alternativo.endereco() + QStringLiteral("/nada")).toLatin1()),
+         QStringLiteral("O servidor respondeu com o erro HTTP 404.")},
+    };
+    const QMap<QString, QString> antes = retrato(pasta);
+    int caso = 0;
+    for (const auto &[resposta, motivo] : casos) {
+        ++caso;
+        principal.responde("/pub/zlt/Duplicatas.zip", resposta);
+        messages.shown.clear();
+        messages.answer(Answer::Yes);
+        QStringList janela;
+        testing_support::whenShown(
+            [this](QWidget *w) {
+                return qobject_cast<TfrmDownloadNovaVersao *>(w) && !messages.shown.isEmpty()
+                       && messages.last().caption == QStringLiteral("Erro");
+            },
+            [&janela, caso](QWidget *w) {
+                auto *j = qobject_cast<TfrmDownloadNovaVersao *>(w);
+                EXPECT_TRUE(j->isVisible());   // it stays until the user closes it
+                janela << j->ui()->Label1->text() << j->ui()->lblStatus2->text() << j->ui()->lblTempoEstimado->text();
+                EXPECT_EQ(testing_support::textosCortados(j), QStringList());
+                testing_support::guardaFoto(j, QStringLiteral("download-falhou-%1").arg(caso));
+                j->close();
+            },
+            20000);
+        EXPECT_FALSE(VerificaVersao(parametros()));
+        EXPECT_EQ(janela, (QStringList{QStringLiteral("Falha ao baixar a nova versão."), motivo, QString()}));
+        ASSERT_EQ(messages.shown.size(), 2);
+        EXPECT_EQ(messages.last().text, QStringLiteral("Não foi possível baixar a nova versão. ") + motivo);
+        EXPECT_EQ(messages.last().icon, ui::Icon::Error);
+        EXPECT_EQ(retrato(pasta), antes);
+        EXPECT_EQ(dataSite(), kHoje.addDays(25));
+    }
+}
+
+TEST_F(AtualizacaoTest, TheLongestReasonReadsWholeInTheWindow)
+{
+    const QStringList motivos = {
+        QStringLiteral("O servidor redirecionou o pedido para um endereço sem segurança."),
+        QStringLiteral("Não foi possível estabelecer a conexão segura com o servidor."),
+        QStringLiteral("Não foi possível alcançar o servidor. Verifique a conexão com a internet."),
+        QStringLiteral("O endereço do servidor usa um protocolo que o programa não conhece."),
+        QStringLiteral("O servidor encerrou a conexão antes de terminar a resposta."),
+    };
+    const ParametrosVersao p = parametros();
+    TfrmDownloadNovaVersao janela(p);
+    janela.show();
+    for (const QString &motivo : motivos) {
+        janela.ui()->lblStatus2->setText(motivo);
+        EXPECT_EQ(testing_support::textosCortados(&janela), QStringList()) << qPrintable(motivo);
+    }
+}
+
+TEST_F(AtualizacaoTest, AnUpdateThroughALinkInTheProgramsFolderIsRefused)
+{
+    const QString fora = raiz.filePath(QStringLiteral("fora"));
+    QDir().mkpath(fora);
+    ASSERT_TRUE(QFile::link(QStringLiteral("../fora"), pasta + QStringLiteral("/fontes")));
+    const QByteArray pacote = fazZip({arquivo(QStringLiteral("zeltra"), programa("novo"), 0755),
+                                      arquivo(QStringLiteral("fontes/arial.ttf"), "fonte")});
+    publica("4.4.4.0", pacote);
     const QMap<QString, QString> antes = retrato(pasta);
     messages.answer(Answer::Yes);
-    fechaAposErro();
     EXPECT_FALSE(VerificaVersao(parametros()));
-    ASSERT_EQ(messages.shown.size(), 2);
-    EXPECT_EQ(messages.last().text, QStringLiteral("O servidor encerrou a conexão antes de terminar a resposta."));
-    EXPECT_EQ(messages.last().icon, ui::Icon::Error);
+    EXPECT_EQ(messages.texts(), (QStringList{kPergunta, kNaoAutentico}));
     EXPECT_EQ(retrato(pasta), antes);
-    EXPECT_EQ(dataSite(), kHoje.addDays(25));
+    EXPECT_TRUE(QDir(fora).isEmpty());
+    EXPECT_EQ(executa(exe), QByteArray("velho"));
 }
 
 TEST_F(AtualizacaoTest, AFolderThatCannotBeWrittenOrASystemPackageIsLeftToThePackageManager)

@@ -2,10 +2,10 @@
 #include "CEP.h"
 #include "ScriptedMessages.h"
 #include "ServidorFalso.h"
+#include "TextosHostis.h"
 #include "VerificaInternet.h"
 
 #include <QApplication>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -40,10 +40,22 @@ TEST(RespostaCEP, FiveItemsMakeTheAddress)
         {"1|,,,,", {}},
         {"S\xE3o|Rua S\xE3o Jo\xE3o,Centro,S\xE3o Paulo,SP,x",                           // Windows code page
          itens({"Rua São João", "Centro", "São Paulo", "SP", "x"})},
-        {"1|Rua \x01X\x7F,\x02" "Centro\x03,C,U,E", itens({"Rua \x01X", "Centro", "C", "U", "E"})},
+        {"1|Rua \x01X\x7F,\x02" "Centro\x03,C,U,E", itens({"Rua X", "Centro", "C", "U", "E"})},
     };
     for (const auto &[corpo, esperado] : casos)
         EXPECT_EQ(LeRespostaCEP(corpo), esperado) << corpo.constData();
+}
+
+TEST(RespostaCEP, NoControlCharacterOfTheAnswerIsKept)
+{
+    for (const testing_support::TextoHostil &h : testing_support::textosHostis()) {
+        const QByteArray corpo = ("1|" + h.texto + "," + h.texto + ",SAO PAULO,SP,01310-100\r\n").toUtf8();
+        EXPECT_EQ(LeRespostaCEP(corpo), (QStringList{h.linha, h.linha, "SAO PAULO", "SP", "01310-100"})) << h.caso;
+    }
+    // A NUL does not hide the rest of the item from the cut.
+    const QStringList r = LeRespostaCEP("1|" + QByteArray(10, 'a') + QByteArray(1, '\0') + QByteArray(300, 'b') + ",B,C,U,E");
+    ASSERT_EQ(r.size(), 5);
+    EXPECT_EQ(r[0], QString(10, QLatin1Char('a')) + QString(245, QLatin1Char('b')));
 }
 
 TEST(RespostaCEP, AnyOtherShapeIsEmpty)
@@ -186,12 +198,9 @@ TEST_F(BuscaCEPTest, ServerDownAfterTheCheck)
 
 TEST_F(BuscaCEPTest, NoConnectionGivesNothingAndNoMessage)
 {
-    QTcpServer fechado;
-    fechado.listen(QHostAddress::LocalHost);
-    const quint16 porta = fechado.serverPort();
-    fechado.close();
+    const PortaRecusada fechada;
     ServicoCEP s = servico();
-    s.endereco = QStringLiteral("http://127.0.0.1:%1/").arg(porta);
+    s.endereco = fechada.endereco() + QLatin1Char('/');
     EXPECT_EQ(BuscaCEP(QStringLiteral("01310-100"), s), EnderecoCEP());
     EXPECT_TRUE(messages.shown.isEmpty());
 }

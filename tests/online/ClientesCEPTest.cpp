@@ -3,6 +3,7 @@
 #include "../registers/Programa.h"
 #include "Pacotes.h"
 #include "ServidorFalso.h"
+#include "TextosHostis.h"
 
 #include "BarraCadastro.h"
 #include "Clientes.h"
@@ -124,6 +125,27 @@ TEST_F(ClientesCEPTest, AFailedOrUnknownLookupKeepsTheAddress)
     EXPECT_EQ(pedidos(), 3);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Ocorreu um erro no serviço de consultas de CEP. Tente novamente mais tarde.")});
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ClientesCEPTest, NoControlCharacterOfTheAnswerReachesTheRecord)
+{
+    TfrmClientes *f = abre();
+    auto *u = f->ui();
+    int cliente = 0;
+    for (const testing_support::TextoHostil &h : testing_support::textosHostis()) {
+        servidor.responde("/site/webservice.php/ws/cep",
+                          ("1|" + h.texto + "," + h.texto + ", SAO PAULO, SP, 01310-100\r\n").toUtf8());
+        clica(u->ToolBar1->btNovo);
+        digita(u->RzDBEdit12, QStringLiteral("Cliente %1").arg(++cliente));
+        passaPeloCEP(f, QStringLiteral("0131010%1").arg(cliente));
+        EXPECT_EQ(u->RzDBEdit5->text(), h.linha) << h.caso;
+        clica(u->ToolBar1->btGrava);
+        ASSERT_EQ(f->qrClientes.state(), db::Query::State::Browse) << h.caso << messages.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(dados->Conexao.scalar(QStringLiteral("SELECT Endereco || '|' || Bairro FROM Clientes WHERE Cliente_ID = %1")
+                                            .arg(cliente)).toString(),
+                  h.linha + QLatin1Char('|') + h.linha) << h.caso;
+    }
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(QLatin1Char('|')).toStdString();
 }
 
 namespace {

@@ -88,6 +88,53 @@ TEST_F(HttpClientTest, FollowsRedirects)
     EXPECT_EQ(servidor.pedidos.size(), 2);
 }
 
+TEST_F(HttpClientTest, ARedirectThatFailsTellsTheFinalFailure)
+{
+    const PortaRecusada fechada;
+    const QString enderecoFechado = fechada.endereco() + QStringLiteral("/pacote?senha=segredo");
+    ServidorFalso::Resposta derrubada(200, QByteArray(3000, 'x'));
+    derrubada.pedaco = 100;
+    derrubada.derrubaApos = 1000;
+    servidor.responde("/derrubada", derrubada);
+    servidor.responde("/erro", ServidorFalso::Resposta(500, "erro"));
+    const std::tuple<QString, HttpError::Kind, QString> casos[] = {
+        {enderecoFechado, HttpError::Kind::Connection, QStringLiteral("O servidor recusou a conexão.")},
+        {url("/derrubada?senha=segredo").toString(), HttpError::Kind::Connection,
+         QStringLiteral("O servidor encerrou a conexão antes de terminar a resposta.")},
+        {url("/nada").toString(), HttpError::Kind::Status, QStringLiteral("O servidor respondeu com o erro HTTP 404.")},
+        {url("/erro").toString(), HttpError::Kind::Status, QStringLiteral("O servidor respondeu com o erro HTTP 500.")},
+    };
+    for (const auto &[destino, tipo, texto] : casos) {
+        ServidorFalso::Resposta movido(302, "Movido");
+        movido.cabecalhos << qMakePair(QByteArray("Location"), destino.toLatin1());
+        servidor.responde("/velho", movido);
+        const HttpError e = falha(cliente, url("/velho"));
+        EXPECT_EQ(e.kind(), tipo) << qPrintable(destino);
+        EXPECT_EQ(e.text(), texto) << qPrintable(destino);
+    }
+}
+
+TEST_F(HttpClientTest, ProgressIsTheFinalAnswers)
+{
+    ServidorFalso::Resposta movido(302, "Movido para outro lugar");
+    movido.cabecalhos << qMakePair(QByteArray("Location"), url("/novo").toEncoded());
+    servidor.responde("/velho", movido);
+    ServidorFalso::Resposta novo(200, QByteArray(10000, 'x'));
+    novo.pedaco = 2500;
+    novo.intervaloMs = 60;
+    servidor.responde("/novo", novo);
+    servidor.responde("/erro", ServidorFalso::Resposta(500, QByteArray(5000, 'e')));
+    QList<std::pair<qint64, qint64>> progresso;
+    cliente.progress = [&progresso](qint64 recebido, qint64 total) { progresso.append({recebido, total}); };
+    EXPECT_EQ(cliente.get(url("/velho")), QByteArray(10000, 'x'));
+    ASSERT_FALSE(progresso.isEmpty());
+    for (const auto &[recebido, total] : progresso)
+        EXPECT_EQ(total, 10000) << recebido;
+    progresso.clear();
+    falha(cliente, url("/erro"));
+    EXPECT_TRUE(progresso.isEmpty());
+}
+
 TEST_F(HttpClientTest, GivesUpWhenNothingArrivesForTooLong)
 {
     ServidorFalso::Resposta mudo;
@@ -119,10 +166,7 @@ TEST_F(HttpClientTest, FailuresAreToldWithoutTheAddressOrTheCredentials)
     servidor.responde("/grandesemtamanho", grandeSemTamanho);
     cliente.maxBytes = 4096;
 
-    QTcpServer fechado;
-    fechado.listen(QHostAddress::LocalHost);
-    const quint16 portaFechada = fechado.serverPort();
-    fechado.close();
+    const PortaRecusada fechada;
 
     const QString segredo = QStringLiteral("?usuario=quillo&senha=segredo");
     const std::tuple<QString, HttpError::Kind, int> casos[] = {
@@ -131,7 +175,7 @@ TEST_F(HttpClientTest, FailuresAreToldWithoutTheAddressOrTheCredentials)
         {servidor.endereco() + QStringLiteral("/nada"), HttpError::Kind::Status, 404},
         {servidor.endereco() + QStringLiteral("/grande"), HttpError::Kind::TooLarge, 0},
         {servidor.endereco() + QStringLiteral("/grandesemtamanho"), HttpError::Kind::TooLarge, 0},
-        {QStringLiteral("http://127.0.0.1:%1/x").arg(portaFechada), HttpError::Kind::Connection, 0},
+        {fechada.endereco() + QStringLiteral("/x"), HttpError::Kind::Connection, 0},
         {QStringLiteral("nada"), HttpError::Kind::Other, 0},
     };
     for (const auto &[endereco, tipo, status] : casos) {

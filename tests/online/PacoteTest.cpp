@@ -129,6 +129,10 @@ TEST_F(PacoteTest, EntriesThatCouldLeaveTheFolderAreRefused)
         {arquivo(QStringLiteral("ajuda//manual.html"), "x")},
         {arquivo(QStringLiteral("atualizacao.tmp/novos/zeltra"), "x")},
         {arquivo(QStringLiteral("atualizacao.zip"), "x")},
+        {arquivo(QStringLiteral("leia\u202Etxt.exe"), "x")},         // names with control characters
+        {arquivo(QStringLiteral("ajuda/a\u007Fb"), "x")},
+        {arquivo(QStringLiteral("c\u0085d"), "x")},
+        {arquivo(QStringLiteral("\u2066e"), "x")},
         {{QStringLiteral("atalho"), "/etc/passwd", 0120777}},          // a link
         {{QStringLiteral("fila"), {}, 0010644}},                       // a named pipe
         {arquivo(QStringLiteral("a"), "1"), arquivo(QStringLiteral("a/b"), "2")},
@@ -142,6 +146,95 @@ TEST_F(PacoteTest, EntriesThatCouldLeaveTheFolderAreRefused)
         EXPECT_FALSE(ConferePacote(zip, &motivo)) << qPrintable(entradas.last().nome);
         EXPECT_FALSE(motivo.isEmpty());
         EXPECT_EQ(instala(zip).situacao, ResultadoInstalacao::NaoAutentico) << qPrintable(entradas.last().nome);
+        esperaIntacta(antes);
+    }
+}
+
+TEST_F(PacoteTest, NoEntryGoesThroughOrOverALinkInTheFolder)
+{
+    const QString fora = raiz.filePath(QStringLiteral("fora"));
+    QDir().mkpath(fora);
+    grava(caminho("modelos/duplicata.txt"), "modelo velho");
+    const struct {
+        const char *link, *alvo, *entrada;
+    } casos[] = {
+        {"fontes", "../fora", "fontes/arial.ttf"},                  // a folder outside
+        {"ajuda/imagens", "../../fora", "ajuda/imagens/logo.png"},  // further down
+        {"LEIAME.txt", "../fora/leiame.txt", "LEIAME.txt"},         // the file itself
+        {"atalho", "modelos", "atalho/duplicata.txt"},              // a folder inside
+    };
+    for (const auto &c : casos) {
+        const QString link = caminho(QString::fromUtf8(c.link));
+        ASSERT_TRUE(QFile::link(QString::fromUtf8(c.alvo), link)) << c.link;
+        const QMap<QString, QString> antes = retrato(raiz.path());
+        const QByteArray zip = fazZip({arquivo(QStringLiteral("zeltra"), programa("novo"), 0755),
+                                       arquivo(QString::fromUtf8(c.entrada), "de fora")});
+        const ResultadoInstalacao r = instala(zip);
+        EXPECT_EQ(r.situacao, ResultadoInstalacao::NaoAutentico) << c.entrada;
+        EXPECT_TRUE(r.erro.contains(QStringLiteral("link simbólico"))) << qPrintable(r.erro);
+        esperaIntacta(antes);
+        QFile::remove(link);
+    }
+    // A link that no entry reaches stays as it is, and the update goes through.
+    ASSERT_TRUE(QFile::link(QStringLiteral("../fora"), caminho("atalho")));
+    ASSERT_EQ(instala(novaVersao()).situacao, ResultadoInstalacao::Instalada);
+    EXPECT_TRUE(QFileInfo(caminho("atalho")).isSymLink());
+    EXPECT_TRUE(QDir(fora).isEmpty());
+}
+
+TEST_F(PacoteTest, ALinkLeftWhereThePreparationFolderGoesIsNeverFollowed)
+{
+    const QString fora = raiz.filePath(QStringLiteral("fora"));
+    grava(fora + QStringLiteral("/importante.txt"), "do usuário");
+    ASSERT_TRUE(QFile::link(QStringLiteral("../fora"), caminho("atualizacao.tmp")));
+    const ResultadoInstalacao r = instala(novaVersao());
+    EXPECT_EQ(r.situacao, ResultadoInstalacao::Instalada) << qPrintable(r.erro);
+    EXPECT_EQ(executa(exe), QByteArray("novo"));
+    EXPECT_EQ(QDir(fora).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("importante.txt")});
+    EXPECT_EQ(le(fora + QStringLiteral("/importante.txt")), QByteArray("do usuário"));
+    EXPECT_FALSE(QFileInfo::exists(caminho("atualizacao.tmp")));
+}
+
+TEST_F(PacoteTest, APackageThatWouldUnpackPastItsLimitIsRefusedBeforeAnythingIsWritten)
+{
+    constexpr quint64 kLimite = 1 << 20;
+    // Zeros compress a thousand to one: a few kilobytes that unpack to megabytes.
+    const struct {
+        const char *caso;
+        QList<EntradaTeste> entradas;
+        bool cabe;
+    } casos[] = {
+        {"one entry past the limit", {arquivo(QStringLiteral("zeltra"), QByteArray(kLimite + 1, '\0'), 0755)}, false},
+        {"entries that add up past it",
+         {arquivo(QStringLiteral("zeltra"), programa("novo"), 0755), arquivo(QStringLiteral("a.bin"), QByteArray(kLimite / 2, '\0')),
+          arquivo(QStringLiteral("b.bin"), QByteArray(kLimite / 2, '\0'))},
+         false},
+        {"exactly at the limit", {arquivo(QStringLiteral("a.bin"), QByteArray(kLimite, '\0'))}, true},
+    };
+    for (const auto &c : casos) {
+        const QByteArray zip = fazZip(c.entradas);
+        ASSERT_LT(zip.size(), 16 * 1024) << c.caso;
+        QString motivo;
+        EXPECT_EQ(ConferePacote(zip, &motivo, kLimite).has_value(), c.cabe) << c.caso;
+        if (c.cabe)
+            continue;
+        EXPECT_EQ(motivo, QStringLiteral("o conteúdo do pacote é grande demais")) << c.caso;
+
+        const QMap<QString, QString> antes = retrato(raiz.path());
+        QList<Etapa> etapas;
+        Instalacao inst = instalacao();
+        inst.limiteDesempacotado = kLimite;
+        inst.sonda = [&etapas](Etapa e, const QString &) { etapas << e; };
+        ResultadoInstalacao r;
+        {
+            // Nothing unpacked may be written: the disk takes no more than the package.
+            const testing_support::DiscoCheio cheio(64 * 1024);
+            ASSERT_TRUE(cheio.limitou());
+            r = InstalaPacote(inst, zip, chaves.assina(zip));
+        }
+        EXPECT_EQ(r.situacao, ResultadoInstalacao::NaoAutentico) << c.caso << ": " << qPrintable(r.erro);
+        EXPECT_EQ(etapas, QList<Etapa>{Etapa::PacoteGravado}) << c.caso;
         esperaIntacta(antes);
     }
 }

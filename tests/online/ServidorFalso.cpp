@@ -7,9 +7,15 @@
 
 #include <memory>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 ServidorFalso::ServidorFalso()
 {
     servidor_.listen(QHostAddress::LocalHost);
+    porta_ = servidor_.serverPort();
     connect(&servidor_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *s = servidor_.nextPendingConnection())
             atende(s);
@@ -19,6 +25,12 @@ ServidorFalso::ServidorFalso()
 QString ServidorFalso::endereco() const
 {
     return QStringLiteral("http://127.0.0.1:%1").arg(porta());
+}
+
+void ServidorFalso::desliga()
+{
+    servidor_.close();
+    desligado_ = std::make_unique<PortaRecusada>(porta_);
 }
 
 void ServidorFalso::exigeCredenciais(const QString &usuario, const QString &senha)
@@ -131,4 +143,31 @@ void ServidorFalso::envia(QTcpSocket *socket, const Pedido &pedido)
         s->write(cabecalhoDaResposta(r));
         enviaCorpo(s, r, 0);
     });
+}
+
+PortaRecusada::PortaRecusada(quint16 porta) : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+{
+    sockaddr_in endereco{};
+    endereco.sin_family = AF_INET;
+    endereco.sin_port = htons(porta);
+    endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t tamanho = sizeof endereco;
+    // The port of a server just closed may still have connections waiting out their end.
+    const int sim = 1;
+    if (socket_ >= 0)
+        ::setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, &sim, sizeof sim);
+    if (socket_ >= 0 && ::bind(socket_, reinterpret_cast<sockaddr *>(&endereco), tamanho) == 0
+        && ::getsockname(socket_, reinterpret_cast<sockaddr *>(&endereco), &tamanho) == 0)
+        porta_ = ntohs(endereco.sin_port);
+}
+
+PortaRecusada::~PortaRecusada()
+{
+    if (socket_ >= 0)
+        ::close(socket_);
+}
+
+QString PortaRecusada::endereco() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(porta_);
 }

@@ -9,6 +9,24 @@
 #include <QTcpServer>
 
 #include <functional>
+#include <memory>
+
+// A port of 127.0.0.1 that refuses every connection and that no other program takes meanwhile
+// (a port merely closed may be given to a fake server of a test running beside): bound while it
+// lives, never listening.
+class PortaRecusada {
+public:
+    explicit PortaRecusada(quint16 porta = 0);   // 0: any free port
+    ~PortaRecusada();
+    PortaRecusada(const PortaRecusada &) = delete;
+    PortaRecusada &operator=(const PortaRecusada &) = delete;
+    quint16 porta() const { return porta_; }
+    QString endereco() const;   // "http://127.0.0.1:<porta>"
+
+private:
+    int socket_ = -1;
+    quint16 porta_ = 0;
+};
 
 // A small HTTP server on 127.0.0.1 for the tests of the online services: it answers each path
 // with a scripted reply (paced, stalled or dropped when asked), records every request, and
@@ -40,7 +58,7 @@ public:
     };
 
     ServidorFalso();
-    quint16 porta() const { return servidor_.serverPort(); }
+    quint16 porta() const { return porta_; }
     QString endereco() const;   // "http://127.0.0.1:<porta>"
 
     // The reply for a path (without the query); any other path gets 404.
@@ -48,8 +66,8 @@ public:
     void responde(const QByteArray &caminho, const QByteArray &corpo) { responde(caminho, Resposta(200, corpo)); }
     // As a proxy, asks for these credentials (407 without them).
     void exigeCredenciais(const QString &usuario, const QString &senha);
-    // Stops listening: new connections are refused.
-    void desliga() { servidor_.close(); }
+    // Stops listening: new connections to its port are refused.
+    void desliga();
 
     QList<Pedido> pedidos;
     // Called as each request arrives, before it is answered.
@@ -62,6 +80,8 @@ private:
     void envia(QTcpSocket *socket, const Pedido &pedido);
 
     QTcpServer servidor_;
+    quint16 porta_ = 0;
+    std::unique_ptr<PortaRecusada> desligado_;
     QHash<QByteArray, Resposta> respostas_;
     QByteArray credenciais_;
 };

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -31,14 +30,6 @@ protected:
     }
 };
 
-quint16 portaFechada()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    const quint16 porta = s.serverPort();
-    s.close();
-    return porta;
-}
 
 } // namespace
 
@@ -70,7 +61,8 @@ TEST_F(VerificaInternetTest, AReachableServerAnswersTrue)
 
 TEST_F(VerificaInternetTest, AClosedPortAnswersFalse)
 {
-    EXPECT_FALSE(VerificaConexao(QStringLiteral("http://127.0.0.1:%1/").arg(portaFechada())));
+    const PortaRecusada fechada;
+    EXPECT_FALSE(VerificaConexao(fechada.endereco() + QLatin1Char('/')));
     EXPECT_FALSE(frmVerificaInternet);
 }
 
@@ -79,7 +71,8 @@ TEST_F(VerificaInternetTest, WithAProxyTheProxyIsChecked)
     ServidorFalso proxy;
     const http::ProxySettings p{QStringLiteral("127.0.0.1"), proxy.porta(), {}, {}, true};
     EXPECT_TRUE(VerificaConexao(QStringLiteral("http://servidor.invalid/"), p));
-    const http::ProxySettings fechado{QStringLiteral("127.0.0.1"), portaFechada(), {}, {}, true};
+    const PortaRecusada fechada;
+    const http::ProxySettings fechado{QStringLiteral("127.0.0.1"), fechada.porta(), {}, {}, true};
     EXPECT_FALSE(VerificaConexao(proxy.endereco(), fechado));
 }
 

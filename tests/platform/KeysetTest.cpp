@@ -65,7 +65,7 @@ protected:
 } // namespace
 
 // Any series of moves lands on the same row, with the same beginning and end flags, as over a
-// query that reads every row from the first.
+// query that reads every row from the first; both know whether a row comes before and after.
 TEST_F(KeysetTest, MovesAsAQueryThatReadsEveryRow)
 {
     for (int quantidade : {0, 1, 63, 64, 65, 130, 400}) {
@@ -97,6 +97,11 @@ TEST_F(KeysetTest, MovesAsAQueryThatReadsEveryRow)
                 ASSERT_EQ(paginada.locate(campos, chave), inteira.locate(campos, chave)) << passo;
             }
             ASSERT_EQ(onde(paginada), onde(inteira)) << quantidade << " titulos, passo " << passo << ", movimento " << movimento;
+            // Whether there is a row to go back or forward to, whatever the flags say.
+            const int linha = inteira.currentRow();
+            ASSERT_EQ(paginada.hasPrior(), linha > 0) << quantidade << " titulos, passo " << passo;
+            ASSERT_EQ(paginada.hasNext(), linha >= 0 && linha + 1 < quantidade) << quantidade << " titulos, passo " << passo;
+            ASSERT_EQ(inteira.hasNext(), linha >= 0 && linha + 1 < quantidade) << quantidade << " titulos, passo " << passo;
         }
     }
 }

@@ -138,7 +138,7 @@ TEST_F(CadastrosTest, EveryWayOfClosingLeavesNothingBehindAndTheCommandOpensItAg
 }
 
 // The buttons each register offers, as the user moves through an empty table, three records,
-// a new record and an edit.
+// a new record, an edit and a single record.
 TEST_F(CadastrosTest, TheToolbarFollowsWhatTheUserDoes)
 {
     for (const Cadastro &c : kCadastros) {
@@ -157,6 +157,13 @@ TEST_F(CadastrosTest, TheToolbarFollowsWhatTheUserDoes)
         QTest::mouseClick(b->btProximo, Qt::LeftButton);
         EXPECT_EQ(ligados(b), comRegistros + QStringList({"Primeiro", "Último", "Anterior", "Próximo", "Fechar"}))
             << c.nome << ": in the middle";
+        // Stepping onto the last record greys the moves forward at once, and back onto the first
+        // the moves back: nowhere left to go.
+        QTest::mouseClick(b->btProximo, Qt::LeftButton);
+        EXPECT_EQ(ligados(b), comRegistros + QStringList({"Primeiro", "Anterior", "Fechar"})) << c.nome << ": stepped to the last";
+        QTest::mouseClick(b->btAnterior, Qt::LeftButton);
+        QTest::mouseClick(b->btAnterior, Qt::LeftButton);
+        EXPECT_EQ(ligados(b), comRegistros + QStringList({"Último", "Próximo", "Fechar"})) << c.nome << ": stepped to the first";
         QTest::mouseClick(b->btUltimo, Qt::LeftButton);
         EXPECT_EQ(ligados(b), comRegistros + QStringList({"Primeiro", "Anterior", "Fechar"})) << c.nome << ": at the last";
         QTest::mouseClick(b->btPrimeiro, Qt::LeftButton);
@@ -172,9 +179,16 @@ TEST_F(CadastrosTest, TheToolbarFollowsWhatTheUserDoes)
         QTest::mouseClick(b->btCancela, Qt::LeftButton);
         EXPECT_FALSE(c.painel()->isEnabled()) << c.nome;
 
-        messages.answer(ui::Answer::Yes).answer(ui::Answer::Yes).answer(ui::Answer::Yes);
-        for (int i = 0; i < 3; ++i)
+        messages.answer(ui::Answer::Yes).answer(ui::Answer::Yes);
+        for (int i = 0; i < 2; ++i)
             QTest::mouseClick(b->btExclui, Qt::LeftButton);
+        EXPECT_EQ(ligados(b), comRegistros + QStringList{"Fechar"}) << c.nome << ": one record left";
+        QTest::mouseClick(b->btFechar, Qt::LeftButton);
+        abre(c);
+        b = c.barra();
+        EXPECT_EQ(ligados(b), comRegistros + QStringList{"Fechar"}) << c.nome << ": opened on its one record";
+        messages.answer(ui::Answer::Yes);
+        QTest::mouseClick(b->btExclui, Qt::LeftButton);
         EXPECT_EQ(ligados(b), (QStringList{"Incluir", "Fechar"})) << c.nome << ": all deleted";
         QTest::mouseClick(b->btFechar, Qt::LeftButton);
     }

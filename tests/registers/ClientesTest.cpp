@@ -4,6 +4,7 @@
 #include "Clientes.h"
 #include "PesqCli.h"
 #include "Pesquisa.h"
+#include "RegrasClientes.h"
 #include "Servicos.h"
 #include "ui_Clientes.h"
 #include "ui_PesqCli.h"
@@ -242,19 +243,124 @@ TEST_F(ClientesTest, F2FindsTheMunicipalityAndEscapeLeavesItAsItWas)
     EXPECT_EQ(f->qrClientes.field(QStringLiteral("lkCidade")).asString(), QStringLiteral("São Paulo - SP"));
 }
 
-TEST_F(ClientesTest, DeletingADraweeDeletesItsTitles)
+// The question before deleting a client says what the database deletes with it: the titles whose
+// drawee it is, in every company, with their installments and how many were received. "Não" is
+// the answer Enter gives.
+TEST_F(ClientesTest, DeletingADraweeSaysWhatGoesWithIt)
 {
-    exec(QStringLiteral("INSERT INTO Clientes (Cliente_ID, Fantasia, RazaoSocial) VALUES (1, 'Fantasia Um', 'Um')"));
-    exec(QStringLiteral("INSERT INTO Empresa (Empresa_ID, Fantasia) VALUES (1, 'E')"));
-    exec(QStringLiteral("INSERT INTO Duplicatas (Empresa_ID, Duplicata_ID, Cliente_ID) VALUES (1, 1, 1)"));
-    exec(QStringLiteral("INSERT INTO ItensDuplicata (Empresa_ID, Duplicata_ID, Parcela) VALUES (1, 1, 1)"));
+    exec(QStringLiteral("INSERT INTO Clientes (Cliente_ID, Fantasia, RazaoSocial) VALUES "
+                        "(1, 'Mercadinho São José', 'Um'), (2, 'Avalista', 'Dois'), (3, 'Sem Títulos', 'Três')"));
+    exec(QStringLiteral("INSERT INTO Empresa (Empresa_ID, Fantasia) VALUES (1, 'Alfa'), (2, 'Beta')"));
+    // Title 5 in both companies and title 6 in the first: three titles of client 1; client 2 only
+    // guarantees one of them.
+    exec(QStringLiteral("INSERT INTO Duplicatas (Empresa_ID, Duplicata_ID, Cliente_ID, Avalista_ID) VALUES "
+                        "(1, 5, 1, 2), (2, 5, 1, NULL), (1, 6, 1, NULL), (2, 7, 2, NULL)"));
+    exec(QStringLiteral("INSERT INTO ItensDuplicata (Empresa_ID, Duplicata_ID, Parcela, DataRecebimento) VALUES "
+                        "(1, 5, 1, '2025-02-01'), (1, 5, 2, NULL), (2, 5, 1, NULL), (2, 5, 2, NULL), (2, 5, 3, NULL), "
+                        "(1, 6, 1, NULL), (2, 7, 1, '2025-03-01')"));
+    exec(QStringLiteral("INSERT INTO Faturas (Empresa_ID, Duplicata_ID, Data, Nota, Valor) VALUES (2, 5, '2025-01-10', 1, 10)"));
     TfrmClientes *f = abre();
+    messages.answer(ui::Answer::No);
+    clica(f->ui()->ToolBar1->btExclui);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Exclusão de Clientes"));
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("Confirma exclusão de Mercadinho São José e os seus 3 títulos, com 6 parcelas, 1 delas recebida?"));
+    EXPECT_EQ(messages.last().defaultAnswer, ui::Answer::No);
+    EXPECT_EQ(messages.last().icon, ui::Icon::Question);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Duplicatas")), 4);
+
     messages.answer(ui::Answer::Yes);
     clica(f->ui()->ToolBar1->btExclui);
-    EXPECT_EQ(messages.last().caption, QStringLiteral("Exclusão de Clientes"));
-    EXPECT_EQ(messages.last().text, QStringLiteral("Confirma exclusão de Fantasia Um?"));
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Duplicatas")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ItensDuplicata")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Clientes")), 2);
+    EXPECT_EQ(dados->Conexao.scalar(QStringLiteral("SELECT group_concat(Empresa_ID || '/' || Duplicata_ID) FROM Duplicatas")),
+              QStringLiteral("2/7"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ItensDuplicata")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Faturas")), 0);
+
+    // A drawee of one title, all of it received; a client that is the drawee of none.
+    ASSERT_TRUE(f->qrClientes.locate(QStringLiteral("Cliente_ID"), 2));
+    messages.answer(ui::Answer::No);
+    clica(f->ui()->ToolBar1->btExclui);
+    EXPECT_EQ(messages.last().text, QStringLiteral("Confirma exclusão de Avalista e o seu título, com 1 parcela, já recebida?"));
+    ASSERT_TRUE(f->qrClientes.locate(QStringLiteral("Cliente_ID"), 3));
+    messages.answer(ui::Answer::No);
+    clica(f->ui()->ToolBar1->btExclui);
+    EXPECT_EQ(messages.last().text, QStringLiteral("Confirma exclusão de Sem Títulos?"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Clientes")), 2);
+}
+
+TEST(RegrasClientes, WhatGoesWithTheClientInSingularAndPlural)
+{
+    const struct {
+        TitulosDoCliente titulos;
+        const char *junto;
+    } casos[] = {
+        {{0, 0, 0}, ""},
+        {{1, 0, 0}, " e o seu título"},
+        {{2, 0, 0}, " e os seus 2 títulos"},
+        {{1, 1, 0}, " e o seu título, com 1 parcela"},
+        {{1, 1, 1}, " e o seu título, com 1 parcela, já recebida"},
+        {{3, 6, 1}, " e os seus 3 títulos, com 6 parcelas, 1 delas recebida"},
+        {{3, 6, 2}, " e os seus 3 títulos, com 6 parcelas, 2 delas recebidas"},
+        {{1, 2, 2}, " e o seu título, com 2 parcelas, todas recebidas"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(OQueVaiJuntoComOCliente(c.titulos), QString::fromUtf8(c.junto)) << c.junto;
+}
+
+// A tax id that another client has is asked about ("Não" the default), for a CNPJ or a CPF
+// however punctuated; the client's own, kept while editing, is not.
+TEST_F(ClientesTest, ASecondClientWithATaxIdAlreadyRegisteredIsAskedAbout)
+{
+    exec(QStringLiteral("INSERT INTO Clientes (Cliente_ID, RazaoSocial, Municipio_ID, CNPJ_CPF) VALUES "
+                        "(1, 'Mercadinho São José', 5583, '11.222.333/0001-81'), (2, 'Maria Souza', 5583, '123.456.789-09')"));
+    TfrmClientes *f = abre();
+    auto *u = f->ui();
+    const struct {
+        const char *digitado, *pergunta;
+    } casos[] = {
+        {"11222333000181", "Já existe o cliente Mercadinho São José com este CNPJ. Salvar mesmo assim?"},
+        {"123.456.789-09", "Já existe o cliente Maria Souza com este CPF. Salvar mesmo assim?"},
+    };
+    for (const auto &c : casos) {
+        const int antes = count(QStringLiteral("SELECT count(*) FROM Clientes"));
+        novoCliente(f, QStringLiteral("Outro"));
+        u->RzDBEdit3->setText(QString::fromLatin1(c.digitado));
+        messages.answer(ui::Answer::No);
+        clica(u->ToolBar1->btGrava);
+        ASSERT_FALSE(messages.shown.isEmpty()) << c.digitado;
+        EXPECT_EQ(messages.last().text, QString::fromUtf8(c.pergunta));
+        EXPECT_EQ(messages.last().caption, QStringLiteral("Atenção"));
+        EXPECT_EQ(messages.last().icon, ui::Icon::Question);
+        EXPECT_EQ(messages.last().defaultAnswer, ui::Answer::No);
+        EXPECT_EQ(f->qrClientes.state(), db::Query::State::Insert);
+        EXPECT_EQ(QApplication::focusWidget(), u->RzDBEdit3);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Clientes")), antes);
+        messages.answer(ui::Answer::Yes);
+        clica(u->ToolBar1->btGrava);
+        EXPECT_EQ(f->qrClientes.state(), db::Query::State::Browse) << c.digitado;
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Clientes WHERE RazaoSocial = 'Outro'")), 2);
+
+    // Edited with its tax id as stored, or its own typed again: nothing to ask.
+    const int perguntas = static_cast<int>(messages.shown.size());
+    ASSERT_TRUE(f->qrClientes.locate(QStringLiteral("Cliente_ID"), 1));
+    clica(u->ToolBar1->btAltera);
+    u->RzDBEdit3->setText(QStringLiteral("11222333000181"));
+    clica(u->ToolBar1->btGrava);
+    ASSERT_TRUE(f->qrClientes.locate(QStringLiteral("Cliente_ID"), 3));
+    clica(u->ToolBar1->btAltera);
+    digita(u->RzDBEdit13, QStringLiteral("Contato"));
+    clica(u->ToolBar1->btGrava);
+    EXPECT_EQ(messages.shown.size(), perguntas);
+    EXPECT_EQ(f->qrClientes.state(), db::Query::State::Browse);
+    // A new tax id of no other client stores without a word.
+    novoCliente(f, QStringLiteral("Terceiro"));
+    u->RzDBEdit3->setText(QStringLiteral("52998224725"));
+    clica(u->ToolBar1->btGrava);
+    EXPECT_EQ(messages.shown.size(), perguntas);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Clientes")), 5);
 }
 
 TEST_F(ClientesTest, SearchMovesToTheChosenClient)

@@ -164,35 +164,52 @@ TEST_F(EmpresaTest, DeletingAsksAndLeavesTheTitlesInPlace)
     EXPECT_TRUE(dados->qrPesqEmpresas.isEmpty());
 }
 
-TEST_F(EmpresaTest, TheLogoComesFromABitmapOrJpegFile)
+// The logo comes from a bitmap, JPEG or PNG file, and the window shows it whole with its
+// proportions: a wide logo fills the width of its box and leaves its top and bottom blank.
+TEST_F(EmpresaTest, TheLogoComesFromABitmapJpegOrPngFileAndKeepsItsShape)
 {
     TfrmEmpresa *f = abre();
     auto *u = f->ui();
     QImage logo(40, 20, QImage::Format_RGB32);
     logo.fill(Qt::blue);
-    const QString bmp = pasta.filePath(QStringLiteral("logo.bmp"));
-    const QString jpg = pasta.filePath(QStringLiteral("logo.jpg"));
-    ASSERT_TRUE(logo.save(bmp, "BMP"));
-    ASSERT_TRUE(logo.save(jpg, "JPG"));
     const QString texto = pasta.filePath(QStringLiteral("logo.txt"));
     QFile(texto).open(QIODevice::WriteOnly);
-    const QString png = pasta.filePath(QStringLiteral("logo.png"));
-    ASSERT_TRUE(logo.save(png, "PNG"));
+    const QString xpm = pasta.filePath(QStringLiteral("logo.xpm"));
+    ASSERT_TRUE(logo.save(xpm, "XPM"));
 
     clica(u->ToolBar1->btNovo);
     digita(u->RzDBEdit2, QStringLiteral("Com logo"));
-    messages.pick(bmp);
-    QTest::mouseClick(u->RzBitBtn1, Qt::LeftButton);
-    EXPECT_FALSE(u->DBImage1->pixmap().isNull());
-    for (const QString &recusado : {texto, png}) {   // only bitmaps and JPEG pictures print later
-        messages.pick(recusado).expect(QStringLiteral("O arquivo escolhido não é uma figura BMP ou JPEG válida."));
+    for (const char *formato : {"BMP", "JPG", "PNG"}) {
+        const QString arquivo = pasta.filePath(QStringLiteral("logo.") + QString::fromLatin1(formato).toLower());
+        ASSERT_TRUE(logo.save(arquivo, formato));
+        messages.pick(arquivo);
+        QTest::mouseClick(u->RzBitBtn1, Qt::LeftButton);
+        EXPECT_FALSE(u->DBImage1->pixmap().isNull()) << formato;
+    }
+    EXPECT_EQ(messages.pickerCaptions.last(), QStringLiteral("Selecionar Logotipo"));
+    for (const QString &recusado : {texto, xpm}) {   // only what prints later
+        messages.pick(recusado).expect(QStringLiteral("O arquivo escolhido não é uma figura BMP, JPEG ou PNG válida."));
         QTest::mouseClick(u->RzBitBtn1, Qt::LeftButton);
         EXPECT_EQ(messages.last().caption, QStringLiteral("Atenção")) << recusado.toStdString();
     }
-    messages.pick(jpg);
-    QTest::mouseClick(u->RzBitBtn1, Qt::LeftButton);
+    // 2:1 in a box taller than wide: blue across the middle, the box's own colour above and below.
+    const QImage visto = u->DBImage1->grab().toImage();
+    const QRect dentro = u->DBImage1->contentsRect();
+    const auto azul = [&](int x, int y) {
+        const QColor cor = visto.pixelColor(x * visto.width() / u->DBImage1->width(), y * visto.height() / u->DBImage1->height());
+        return cor.blue() > 200 && cor.red() < 60 && cor.green() < 60;
+    };
+    const QPoint meio = dentro.center();
+    EXPECT_TRUE(azul(meio.x(), meio.y()));
+    EXPECT_TRUE(azul(dentro.left() + 2, meio.y()));
+    EXPECT_TRUE(azul(dentro.right() - 2, meio.y()));
+    const int metadeDaAltura = dentro.width() / 4;   // the logo is half as tall as it is wide
+    EXPECT_FALSE(azul(meio.x(), meio.y() - metadeDaAltura - 4));
+    EXPECT_FALSE(azul(meio.x(), meio.y() + metadeDaAltura + 4));
+    EXPECT_FALSE(azul(meio.x(), dentro.top() + 2));
+
     clica(u->ToolBar1->btGrava);
-    QFile arquivo(jpg);
+    QFile arquivo(pasta.filePath(QStringLiteral("logo.png")));
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
     EXPECT_EQ(dados->Conexao.scalar(QStringLiteral("SELECT Logotipo FROM Empresa")).toByteArray(), arquivo.readAll());
 }

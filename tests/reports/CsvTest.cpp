@@ -4,10 +4,12 @@
 #include "ExportaRelTitulos.h"
 
 #include "DiscoCheio.h"
+#include "TextosHostis.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace zeltra;
@@ -65,14 +67,42 @@ TEST(Csv, TextsThatLookLikeFormulasStayText)
         {"+55 11 5555", "'+55 11 5555"},
         {"-desconto", "'-desconto"},
         {"@usuario", "'@usuario"},
-        {"\tTab", "'\tTab"},
-        {"\rcmd", "\"'\rcmd\""},
         {"=A1;B1", "\"'=A1;B1\""},
         {"a=b", "a=b"},
         {"'já citado", "'já citado"},
+        // Blanks and line breaks before the sign count as nothing.
+        {" =SOMA(A1)", "' =SOMA(A1)"},
+        {"   +55 11 5555", "'   +55 11 5555"},
+        {"\u00A0-desconto", "'\u00A0-desconto"},
+        {"\t@usuario", "' @usuario"},
+        {"  texto", "  texto"},
+        {"   ", "   "},
+        {" a=b", " a=b"},
     };
     for (const auto &caso : casos)
         EXPECT_EQ(csv::campoTexto(QString::fromUtf8(caso.valor)), QString::fromUtf8(caso.campo)) << caso.valor;
+    // A note keeps its line breaks, and they count as blanks before a sign.
+    const struct {
+        const char *valor, *campo;
+    } notas[] = {
+        {"\n=1+1", "\"'\n=1+1\""},
+        {"\r\n@x", "\"'\r\n@x\""},
+        {" \n -5", "\"' \n -5\""},
+        {"\rcmd", "\"'\rcmd\""},
+        {"linha\n=2", "\"linha\n=2\""},
+        {"\nlinha", "\"\nlinha\""},
+    };
+    for (const auto &nota : notas)
+        EXPECT_EQ(csv::campoTexto(QString::fromUtf8(nota.valor), zeltra::text::Lines::Multi), QString::fromUtf8(nota.campo))
+            << nota.valor;
+}
+
+TEST(Csv, NoControlCharacterGoesIntoAField)
+{
+    for (const testing_support::TextoHostil &h : testing_support::textosHostis()) {
+        EXPECT_EQ(csv::campoTexto(h.texto), h.linha) << h.caso;
+        EXPECT_EQ(csv::campoTexto(h.texto, zeltra::text::Lines::Multi), csv::campo(h.nota)) << h.caso;
+    }
 }
 
 class ExportaCsvTest : public BaseRelTitulos {
@@ -104,6 +134,25 @@ TEST_F(ExportaCsvTest, TheSameFiltersAsTheReport)
     const QStringList linhas = QString::fromUtf8(le(destino())).split(QStringLiteral("\r\n"));
     ASSERT_EQ(linhas.size(), 4);   // header, two rows, and the empty text after the last line break
     EXPECT_EQ(linhas[2], QStringLiteral("Promissória;Bruno Lima;6;2;15/03/2025;500,00;15/03/2025;'=SOMA(A1);;;;"));
+}
+
+TEST_F(ExportaCsvTest, TheFileCarriesNoControlCharacter)
+{
+    for (const testing_support::TextoHostil &h : testing_support::textosHostis()) {
+        conn.execute(QStringLiteral("UPDATE Clientes SET RazaoSocial = :t WHERE Cliente_ID = 3"), {{"t", h.texto}});
+        conn.execute(QStringLiteral("UPDATE Duplicatas SET CondEspeciais = :t, Observacao = :n "
+                                    "WHERE Empresa_ID = 2 AND Duplicata_ID = 5"),
+                     {{"t", h.texto}, {"n", QStringLiteral("Nota ") + h.texto}});
+        ASSERT_TRUE(ExportaRelTitulosCsv(conn, {}, destino()).gravado);
+        const QString arquivo = QString::fromUtf8(le(destino()));
+        const QString linha = QStringLiteral("Duplicata;%1;5;1;31/03/2025;100,00;;;;;%1;%2\r\n")
+                                  .arg(h.linha, csv::campo(QStringLiteral("Nota ") + h.nota));
+        EXPECT_TRUE(arquivo.contains(linha)) << h.caso << "\n" << arquivo.toStdString();
+        // Only the ends of the lines and the note's line breaks are left.
+        QString resto = arquivo;
+        resto.replace(QStringLiteral("\r\n"), QString()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+        EXPECT_FALSE(std::any_of(resto.begin(), resto.end(), zeltra::text::isControl)) << h.caso;
+    }
 }
 
 TEST_F(ExportaCsvTest, CancellingKeepsTheOldFile)

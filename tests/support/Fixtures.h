@@ -23,6 +23,11 @@ QString copySuppliedDatabase(const QString &folder);
 // Opens the file with the default password.
 void openDatabase(zeltra::db::Connection &connection, const QString &path);
 
+// Rewrites the database file as the program's earlier versions wrote it: without the index of the
+// title search's notes, in SQLCipher 3's scheme, with the default password, by Debian's sqlcipher
+// (from a plain copy that this engine decrypts).
+void toOldScheme(const QString &path);
+
 // Shows the window and makes it the active one, so that focus and keys behave as on a desktop.
 void showActive(QWidget &window);
 

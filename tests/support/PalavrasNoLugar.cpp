@@ -89,7 +89,7 @@ void lista(Desenho &d, const Document &documento, const ListItem &l, double x, d
             b.top *= escala;
             b.height *= escala;
             const QString texto = t.content.kind == Content::Kind::Field
-                                      ? displayText(linhas->value(i, t.content.text), t.content.format)
+                                      ? displayText(linhas->value(i, t.content.text), t)
                                       : t.content.text;
             if (!texto.isEmpty())
                 d.caixas.push_back({caixa(x + l.region.left, topo, b), texto});

@@ -111,9 +111,10 @@ Answer ScriptedMessages::show(const zeltra::ui::Message &message)
     return message.buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
 }
 
-QString ScriptedMessages::nextPath(const QString &caption)
+QString ScriptedMessages::nextPath(const QString &caption, const QString &proposed)
 {
     pickerCaptions.append(caption);
+    pickerProposals.append(proposed);
     if (paths_.isEmpty()) {
         ADD_FAILURE() << "unexpected picker: " << caption.toStdString();
         return QString();
@@ -121,17 +122,17 @@ QString ScriptedMessages::nextPath(const QString &caption)
     return paths_.dequeue();
 }
 
-QString ScriptedMessages::chooseFolder(const QString &prompt, const QString &)
+QString ScriptedMessages::chooseFolder(const QString &prompt, const QString &startFolder)
 {
-    return nextPath(prompt);
+    return nextPath(prompt, startFolder);
 }
 
-QString ScriptedMessages::chooseOpenFile(const QString &caption, const QString &, const QString &)
+QString ScriptedMessages::chooseOpenFile(const QString &caption, const QString &folder, const QString &)
 {
-    return nextPath(caption);
+    return nextPath(caption, folder);
 }
 
-QString ScriptedMessages::chooseSaveFile(const QString &caption, const QString &, const QString &)
+QString ScriptedMessages::chooseSaveFile(const QString &caption, const QString &path, const QString &)
 {
-    return nextPath(caption);
+    return nextPath(caption, path);
 }

@@ -57,6 +57,7 @@ public:
 
     ShownMessages shown;
     QStringList pickerCaptions;
+    QStringList pickerProposals;   // the folder or path each picker started on
 
     // Texts of the messages shown, in order.
     QStringList texts() const;
@@ -68,7 +69,7 @@ public:
     QString chooseSaveFile(const QString &caption, const QString &path, const QString &filters) override;
 
 private:
-    QString nextPath(const QString &caption);
+    QString nextPath(const QString &caption, const QString &proposed);
     void checkExpected(const zeltra::ui::Message &message);
     static void showModally(const zeltra::ui::Message &message);
     QQueue<zeltra::ui::Answer> answers_;

@@ -221,3 +221,25 @@ TEST(Parcelamento, EntryRowNeedsADueDate)
     EXPECT_EQ(ConfereParcelaDigitada(QDate()), QStringLiteral("Informe o vencimento da parcela!"));
     EXPECT_EQ(ConfereParcelaDigitada(data("10/01/2025")), QString());
 }
+
+TEST(Parcelamento, TheQuestionBeforeAnotherRunCountsInSingularAndPlural)
+{
+    const struct {
+        int existentes;
+        const char *antes;
+        int novas;
+        const char *depois, *pergunta;
+    } casos[] = {
+        {3, "1.500,00", 3, "3.000,00",
+         "Este título já tem 3 parcelas, no total de 1.500,00. Com mais 3 parcelas, ficará com 6 parcelas, no total de "
+         "3.000,00. Deseja gerar as novas parcelas?"},
+        {1, "10,00", 1, "20,00",
+         "Este título já tem 1 parcela, no total de 10,00. Com mais 1 parcela, ficará com 2 parcelas, no total de 20,00. "
+         "Deseja gerar a nova parcela?"},
+        {1200, "1.234.567,89", 360, "1.334.567,89",
+         "Este título já tem 1.200 parcelas, no total de 1.234.567,89. Com mais 360 parcelas, ficará com 1.560 parcelas, "
+         "no total de 1.334.567,89. Deseja gerar as novas parcelas?"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(PerguntaMaisParcelas(c.existentes, valor(c.antes), c.novas, valor(c.depois)), QString::fromUtf8(c.pergunta));
+}

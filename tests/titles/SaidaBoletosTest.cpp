@@ -257,8 +257,11 @@ TEST_F(SaidaBoletos, ThePreviewSavesThePdf)
 {
     ScriptedMessages mensagens;
     const QString destino = dir.filePath(QStringLiteral("meus boletos.pdf"));
-    mensagens.pick(destino);
+    mensagens.pick(destino).answer(ui::Answer::No);
     naVisualizacao([&](report::PreviewWindow *janela) { QTest::mouseClick(janela->ui()->btSalvarPdf, Qt::LeftButton); });
+    // Proposed under the title's number and company, then offered to open.
+    EXPECT_TRUE(mensagens.pickerProposals.value(0).endsWith(QStringLiteral("/Boletos 7 - A.pdf")));
+    EXPECT_EQ(mensagens.texts().value(0).section(QLatin1Char('\n'), 1), QStringLiteral("Deseja abri-lo agora?"));
     EXPECT_EQ(pdf::info(destino, QStringLiteral("Pages")), QStringLiteral("3"));
     EXPECT_TRUE(pdf::textoDaPagina(pdf::palavras(destino), 2).contains(QStringLiteral("1.234.567,89")));
 }

@@ -122,6 +122,14 @@ TEST(Titulos, PrintedInstallmentNumber)
     EXPECT_EQ(ccDuplicata(2147483647, 360, 360), QStringLiteral("2147483647 - 360/360"));
 }
 
+TEST(Titulos, TheFileNameOfADocumentNamesTheTitleAndItsCompany)
+{
+    EXPECT_EQ(NomeDoArquivoDoTitulo(QStringLiteral("Duplicatas"), 15, QStringLiteral("Alfa")), QStringLiteral("Duplicatas 15 - Alfa"));
+    EXPECT_EQ(NomeDoArquivoDoTitulo(QStringLiteral("Boletos"), 7, QString()), QStringLiteral("Boletos 7"));
+    EXPECT_EQ(NomeDoArquivoDoTitulo(QStringLiteral("Notas Promissórias"), 3, QStringLiteral(" A/B: \"C\"\t* ")),
+              QStringLiteral("Notas Promissórias 3 - A-B- -C---"));
+}
+
 TEST(Faturas, ButtonsOfTheInvoiceBox)
 {
     const struct {

@@ -63,7 +63,7 @@ std::vector<Item> molduraPrimeiraVia()
 std::vector<Item> textosPrimeiraVia()
 {
     return {
-        figura({1.588, 2.91, 97.631, 31.221}, "Empresa.Logotipo"),
+        figura({1.588, 2.91, 97.631, 31.221}, "Empresa.Logotipo", true),
         texto({102.659, 2.91, 94.721, 4.995}, campo("Empresa.RazaoSocial"), arial(12, true), Esq, Ajusta),
         texto({102.659, 8.996, 94.456, 4.868}, campo("Empresa.Linha1"), arial(12), Esq, Ajusta),
         texto({102.659, 14.817, 94.456, 4.868}, campo("Empresa.Linha2"), arial(12), Esq, Ajusta),
@@ -195,7 +195,7 @@ report::ListItem listaFaturas()
 std::vector<Item> textosSegundaVia()
 {
     return {
-        figura({0.794, 2.381, 97.631, 31.221}, "Empresa.Logotipo"),
+        figura({0.794, 2.381, 97.631, 31.221}, "Empresa.Logotipo", true),
         texto({102.659, 2.381, 94.721, 4.995}, campo("Empresa.RazaoSocial"), arial(12, true), Esq, Ajusta),
         texto({102.659, 7.673, 94.456, 4.868}, campo("Empresa.Linha1"), arial(12), Esq, Ajusta),
         texto({102.659, 13.494, 94.456, 4.868}, campo("Empresa.Linha2"), arial(12), Esq, Ajusta),

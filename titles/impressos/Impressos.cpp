@@ -237,6 +237,7 @@ std::shared_ptr<report::Document> duplicatas(db::Connection &conexao, qint64 emp
     doc->sources[QStringLiteral("Soma")] = somaParcelas(conexao, chave);
     doc->sources[QStringLiteral("Faturas")] = faturas(conexao, chave);
     doc->sources[QStringLiteral("Textos")] = textos;
+    doc->report.fileName = NomeDoArquivoDoTitulo(doc->report.name, duplicata, texto(*daEmpresa, "Fantasia"));
     return doc;
 }
 
@@ -255,6 +256,7 @@ std::shared_ptr<report::Document> notasPromissorias(db::Connection &conexao, qin
     doc->sources[QStringLiteral("Relatorio")] = relatorio;
     doc->sources[QStringLiteral("Empresa")] = daEmpresa;
     doc->sources[QStringLiteral("Textos")] = textos;
+    doc->report.fileName = NomeDoArquivoDoTitulo(doc->report.name, duplicata, texto(*daEmpresa, "Fantasia"));
     return doc;
 }
 

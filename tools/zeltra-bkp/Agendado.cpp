@@ -68,11 +68,20 @@ QString nomeDoArquivo(const QDateTime &quando)
     return QStringLiteral("Duplicatas-%1.bkp").arg(quando.toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
 }
 
-QStringList excedentes(const QDir &pasta, int manter)
+bool ehArquivoAgendado(const QString &nome)
 {
     static const QRegularExpression agendado(QStringLiteral("^Duplicatas-\\d{4}-\\d{2}-\\d{2}-\\d{6}\\.bkp$"));
+    return agendado.match(nome).hasMatch();
+}
+
+QStringList excedentes(const QDir &pasta, int manter)
+{
     // The dated names sort as their dates do.
-    QStringList nomes = pasta.entryList(QDir::Files, QDir::NoSort).filter(agendado);
+    QStringList nomes;
+    for (const QString &nome : pasta.entryList(QDir::Files, QDir::NoSort)) {
+        if (ehArquivoAgendado(nome))
+            nomes << nome;
+    }
     nomes.sort();
     return nomes.mid(0, qMax<qsizetype>(0, nomes.size() - manter));
 }

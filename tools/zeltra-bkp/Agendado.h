@@ -38,6 +38,9 @@ std::optional<Plano> planeja(const Opcoes &opcoes, QString *erro);
 // in the order the archives were made.
 QString nomeDoArquivo(const QDateTime &quando);
 
+// True for a name that nomeDoArquivo gives.
+bool ehArquivoAgendado(const QString &nome);
+
 // The scheduled archives of the folder beyond the `manter` newest, oldest first. Only names
 // that nomeDoArquivo gives count: other files of the folder are never touched.
 QStringList excedentes(const QDir &pasta, int manter);

@@ -7,6 +7,7 @@
 //                      ARCHIVE TARGET_FOLDER
 //   zeltra-bkp list ARCHIVE
 //   zeltra-bkp scheduled [--conf FILE] [--folder FOLDER] [--keep N] [--lock-wait SECONDS]
+//   zeltra-bkp --version
 //
 // Nothing is asked: further volumes are written beside the first one, and a restore looks
 // for them there (a missing one is a failure). A backup stores a database that another
@@ -14,17 +15,26 @@
 // only once the new one is complete. A restore writes only inside its target folder, never
 // through a link, and never over a file that a running program has open. Exit status 0 on
 // success, 1 on failure (with the component's message on standard error), 2 on a wrong
-// command line.
+// command line. A restored database of the program's earlier versions is brought over to the
+// current encryption scheme at once, as the program does (the old file kept beside it).
 //
 // "scheduled" is what a timer runs: it backs up the user's database into a new dated archive
 // and keeps the last N of them (see Agendado.h), saying in one line what it did.
 #include "Agendado.h"
 #include "ArchiveFormat.h"
 #include "ArchiveListing.h"
+#include "ArquivoBanco.h"
+#include "Compactacao.h"
 #include "FileNames.h"
 #include "FileReplace.h"
+#include "InstallationSettings.h"
+#include "TemporaryFile.h"
 #include "TravaArquivo.h"
+#include "UltimoBackup.h"
+#include "Versao.h"
 #include "backup.h"
+#include "db/Connection.h"
+#include "db/Motor.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -35,6 +45,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -54,7 +65,8 @@ const char *const kUsageText =
     "  zeltra-bkp restore [--mode all|no-overwrite|newer|existing|existing-newer] [--full-path]\n"
     "                     ARQUIVO PASTA_DESTINO\n"
     "  zeltra-bkp list ARQUIVO\n"
-    "  zeltra-bkp scheduled [--conf ARQUIVO] [--folder PASTA] [--keep N] [--lock-wait SEGUNDOS]\n";
+    "  zeltra-bkp scheduled [--conf ARQUIVO] [--folder PASTA] [--keep N] [--lock-wait SEGUNDOS]\n"
+    "  zeltra-bkp --version\n";
 
 void print(FILE *stream, const QString &text)
 {
@@ -121,6 +133,28 @@ void reportErrorsOnStandardError(TBackupFile &component)
     component.OnError = [](TBackupFile &, int, const QString &message) { print(stderr, message); };
 }
 
+// A run stops itself at the step of writing named in ZELTRA_BKP_PARADA ("temporario", "bloco"
+// or "completo"), as "kill -9" would stop it there, so that tests see what a killed run leaves
+// and that the next run clears it; with ":pausa" it only pauses (SIGSTOP) the first time, and
+// stands for a run still going.
+void stopAtTheStepAsked(TBackupFile &component)
+{
+    const QString asked = qEnvironmentVariable("ZELTRA_BKP_PARADA");
+    const auto step = choice<TWriteStep>(asked.section(QLatin1Char(':'), 0, 0),
+                                         {{"temporario", TWriteStep::TemporaryMade},
+                                          {"bloco", TWriteStep::ChunkWritten},
+                                          {"completo", TWriteStep::Complete}});
+    if (!step)
+        return;
+    const int signal = asked.section(QLatin1Char(':'), 1) == QLatin1String("pausa") ? SIGSTOP : SIGKILL;
+    component.OnWriteStep = [step = *step, signal, stopped = false](TBackupFile &, TWriteStep reached) mutable {
+        if (reached == step && !stopped) {
+            stopped = true;
+            ::raise(signal);
+        }
+    };
+}
+
 int runBackup(const QStringList &words)
 {
     QString error;
@@ -147,6 +181,7 @@ int runBackup(const QStringList &words)
     component.MaxSize = volumeSize;
     component.SaveFileID = line->flags.contains(QStringLiteral("file-list"));
     reportErrorsOnStandardError(component);
+    stopAtTheStepAsked(component);
 
     const QString archive = line->positional.first();
     const QStringList entries = line->positional.mid(1);
@@ -161,6 +196,31 @@ int runBackup(const QStringList &words)
                       .arg(component.FilesProcessed())
                       .arg(archive)
                       .arg(component.CompressionRate()));
+    return kSuccess;
+}
+
+// The database in the folder, when it opens with the installation's password in the scheme of
+// the program's earlier versions, brought over to the current one. Anything else is left as it is.
+int bringOverOldDatabase(const QString &folder)
+{
+    const QString database = zeltra::data::arquivoBanco(folder);
+    const QString password = zeltra::InstallationSettings::load().databasePassword;
+    if (!QFileInfo(database).isFile() || password.isEmpty())
+        return kSuccess;
+    try {
+        zeltra::db::Connection connection;
+        connection.setParameters({database, password, false});
+        connection.open();
+        if (connection.esquema() != zeltra::db::Esquema::SqlCipher3)
+            return kSuccess;
+    } catch (const std::exception &) {   // another installation's, or no database at all
+        return kSuccess;
+    }
+    QString error;
+    if (!zeltra::data::ConverteBanco(folder, password, &error))
+        return failure(QStringLiteral("O banco de dados %1 não foi convertido para o formato atual: %2").arg(database, error));
+    print(stdout, QStringLiteral("Banco de dados %1 convertido para o formato atual; o original ficou em %2")
+                      .arg(database, QDir(folder).filePath(QLatin1String(zeltra::data::kReservaAntiga))));
     return kSuccess;
 }
 
@@ -193,12 +253,13 @@ int runRestore(const QStringList &words)
             print(stderr, QStringLiteral("Volume %1 do backup não encontrado: %2").arg(disk).arg(volume));
     };
     reportErrorsOnStandardError(component);
+    stopAtTheStepAsked(component);
     if (!component.Restaurar(archive, line->positional[1]))
         return kFailure;
     print(stdout, QStringLiteral("%1 arquivo(s) restaurado(s) em %2")
                       .arg(component.FilesProcessed())
                       .arg(QDir::toNativeSeparators(line->positional[1])));
-    return kSuccess;
+    return bringOverOldDatabase(line->positional[1]);
 }
 
 QString stampText(qint32 stamp)
@@ -272,6 +333,7 @@ std::optional<int> storeDatabase(const agendado::Plano &plano, const QString &ar
     component.CompressionLevel = clMax;
     component.setLockWait(wait);
     component.OnError = [error](TBackupFile &, int, const QString &message) { *error = message; };
+    stopAtTheStepAsked(component);
     if (!component.Backup({plano.banco}, archive))
         return std::nullopt;
     return component.CompressionRate();
@@ -299,10 +361,16 @@ int runScheduled(const QStringList &words)
         return failure(QStringLiteral("Backup não feito: %1").arg(error));
     if (!zeltra::makeOwnFolder(plano->pasta))
         return failure(QStringLiteral("Backup não feito: não foi possível criar a pasta %1").arg(plano->pasta));
-    const QString archive = QDir(plano->pasta).filePath(agendado::nomeDoArquivo(QDateTime::currentDateTime()));
+    // Archives that killed runs left half written would fill the disk, never counted among those kept.
+    removeLeftTemporaries(plano->pasta, agendado::ehArquivoAgendado);
+    const QDateTime started = QDateTime::currentDateTime();
+    const QString archive = QDir(plano->pasta).filePath(agendado::nomeDoArquivo(started));
     const std::optional<int> compression = storeDatabase(*plano, archive, std::chrono::seconds(waitSeconds), &error);
     if (!compression)
         return failure(QStringLiteral("Backup não feito: %1").arg(error));
+    // The program shows when its database was last backed up.
+    if (!zeltra::data::registraBackup(QFileInfo(plano->banco).absolutePath(), started))
+        print(stderr, QStringLiteral("Aviso: não foi possível registrar a data do backup na pasta de %1").arg(plano->banco));
 
     const int removed = apagaExcedentes(plano->pasta, plano->manter);
     print(stdout, QStringLiteral("Backup de %1 gravado em %2 (compressão de %3%); %4 backup(s) antigo(s) apagado(s), "
@@ -323,6 +391,10 @@ int main(int argc, char **argv)
     if (arguments.isEmpty())
         return usage(QStringLiteral("informe o comando"));
     const QString command = arguments.first();
+    if (command == QLatin1String("--version")) {
+        print(stdout, QStringLiteral("zeltra-bkp %1 (%2)").arg(QLatin1String(zeltra::kVersaoPrograma), zeltra::db::versaoMotor()));
+        return kSuccess;
+    }
     const QStringList words = arguments.mid(1);
     try {
         if (command == QLatin1String("backup"))

@@ -183,11 +183,15 @@ TEST_F(PreviewWindowTest, ZoomsInOutToWidthAndToTheWholePage)
 TEST_F(PreviewWindowTest, SavesThePdfUnderTheDocumentsName)
 {
     const QString destino = pasta.filePath(QStringLiteral("copia.pdf"));
-    messages.pick(destino);
+    messages.pick(destino).answer(zeltra::ui::Answer::No);
     naPrevia([](PreviewWindow *j) { QTest::mouseClick(j->ui()->btSalvarPdf, Qt::LeftButton); });
     ASSERT_EQ(messages.pickerCaptions.size(), 1);
+    EXPECT_TRUE(messages.pickerProposals.first().endsWith(QStringLiteral("/Relação de Teste.pdf")));
     EXPECT_EQ(pdf::info(destino, QStringLiteral("Title")), QStringLiteral("Relação de Teste"));
     EXPECT_EQ(pdf::info(destino, QStringLiteral("Pages")), QStringLiteral("3"));
+    ASSERT_EQ(messages.shown.size(), 1);   // offered to open; "Não" opens nothing
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("O PDF foi salvo em")));
+    messages.shown.clear();
     messages.pick(QString());   // cancelled: nothing written, nothing said
     naPrevia([](PreviewWindow *j) { QTest::mouseClick(j->ui()->btSalvarPdf, Qt::LeftButton); });
     EXPECT_TRUE(messages.shown.isEmpty());

@@ -296,7 +296,7 @@ QByteArray figura(const char *formato)
     return pdf::figuraAzul(formato, 40, 20);
 }
 
-TEST_F(ReportEngineTest, PicturesAreBitmapsOrJpegAndAnythingElseDrawsNothing)
+TEST_F(ReportEngineTest, PicturesAreBitmapsJpegOrPngAndAnythingElseDrawsNothing)
 {
     const struct {
         const char *nome;
@@ -305,7 +305,8 @@ TEST_F(ReportEngineTest, PicturesAreBitmapsOrJpegAndAnythingElseDrawsNothing)
     } casos[] = {
         {"BMP", figura("BMP"), true},
         {"JPEG", figura("JPEG"), true},
-        {"PNG", figura("PNG"), false},
+        {"PNG", figura("PNG"), true},
+        {"XPM", figura("XPM"), false},
         {"lixo", QByteArray("BM isto não é uma figura"), false},
         {"nenhuma", QByteArray(), false},
     };

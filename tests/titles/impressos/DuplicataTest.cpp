@@ -255,12 +255,12 @@ QByteArray logotipo(const char *formato)
     return pdf::figuraAzul(formato, 200, 60);
 }
 
-TEST_F(DuplicataTest, TheLogoIsABitmapOrAJpegAndOtherwiseNothing)
+TEST_F(DuplicataTest, TheLogoIsABitmapAJpegOrAPngAndOtherwiseNothing)
 {
     const struct {
         const char *formato;
         bool desenha;
-    } casos[] = {{"BMP", true}, {"JPEG", true}, {nullptr, false}, {"lixo", false}, {"PNG", false}};
+    } casos[] = {{"BMP", true}, {"JPEG", true}, {"PNG", true}, {nullptr, false}, {"lixo", false}};
     for (const auto &c : casos) {
         SCOPED_TRACE(c.formato ? c.formato : "nenhum");
         exec(QStringLiteral("UPDATE Empresa SET Logotipo = ? WHERE Empresa_ID = 1"),
@@ -271,6 +271,29 @@ TEST_F(DuplicataTest, TheLogoIsABitmapOrAJpegAndOtherwiseNothing)
             const QColor meio = pagina.pixelColor(qRound((kX + 50) * 4), qRound((kY + topo + 18) * 4));
             EXPECT_EQ(meio.blue() > 200 && meio.red() < 60, c.desenha);
         }
+    }
+}
+
+// A square logo in the wide box of each copy keeps its shape: centred, as tall as the box, with
+// the box's sides left blank.
+TEST_F(DuplicataTest, TheLogoKeepsItsProportions)
+{
+    exec(QStringLiteral("UPDATE Empresa SET Logotipo = ? WHERE Empresa_ID = 1"), {pdf::figuraAzul("PNG", 60, 60)});
+    report::Printout printout(documentos::duplicatas(conexao, 1, 15, Natureza::Venda, true));
+    const QImage pagina = printout.pageImage(0, 4);
+    const auto azul = [&](double x, double y) {
+        const QColor cor = pagina.pixelColor(qRound((kX + x) * 4), qRound((kY + y) * 4));
+        return cor.blue() > 200 && cor.red() < 60;
+    };
+    // The boxes: 97.631 x 31.221 mm from 1.588 (first copy) and 0.794 (second copy).
+    for (const auto &[esquerda, topo] : {std::pair{1.588, 2.91}, std::pair{0.794, kSegunda + 2.381}}) {
+        const double meio = esquerda + 97.631 / 2;
+        EXPECT_TRUE(azul(meio, topo + 15)) << topo;
+        EXPECT_TRUE(azul(meio - 15, topo + 1)) << topo;
+        EXPECT_TRUE(azul(meio + 15, topo + 30)) << topo;
+        EXPECT_FALSE(azul(meio - 17, topo + 15)) << topo;   // 31.221 mm wide, centred
+        EXPECT_FALSE(azul(meio + 17, topo + 15)) << topo;
+        EXPECT_FALSE(azul(esquerda + 5, topo + 15)) << topo;
     }
 }
 

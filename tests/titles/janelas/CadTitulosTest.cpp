@@ -1,6 +1,7 @@
 #include "Titulos.h"
 
 #include "BarraCadastro.h"
+#include "CadFaturas.h"
 #include "CampoDocumento.h"
 #include "Formats.h"
 #include "PesqCli.h"
@@ -16,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 using namespace zeltra;
 using Estado = db::Query::State;
@@ -476,4 +478,147 @@ TEST_F(Titulos, TypingInADroppedListReachesAnyRow)
         EXPECT_EQ(u->lcbCliente->currentText(), nome);
     }
     clica(u->ToolBar1->btCancela);
+}
+
+// With a single company a new title starts with it chosen and its next number proposed; with
+// more, the dropped list offers no company until the user types: Enter on nothing highlighted
+// closes it empty, letters typed highlight the first match and Enter takes it.
+TEST_F(Titulos, ASingleCompanyIsChosenForANewTitle)
+{
+    titulo(1, 4);
+    exec(QStringLiteral("DELETE FROM Empresa WHERE Empresa_ID = 2"));
+    releListas();
+    TfrmCadTitulos *f = abre();
+    auto *u = f->ui();
+    clica(u->ToolBar1->btNovo);
+    EXPECT_EQ(u->lcbEmpresa->currentText(), QStringLiteral("Alfa"));
+    EXPECT_EQ(u->txtFatura->text(), QStringLiteral("5"));
+    EXPECT_EQ(QApplication::focusWidget(), u->lcbEmpresa);
+    ASSERT_TRUE(QTest::qWaitFor([u] { return u->lcbEmpresa->view()->isVisible(); }));
+    EXPECT_EQ(u->lcbEmpresa->view()->currentIndex().data().toString(), QStringLiteral("Alfa"));
+    QTest::keyClick(u->lcbEmpresa->view(), Qt::Key_Return);
+    QTest::keyClick(u->lcbEmpresa, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), u->txtFatura);
+    EXPECT_EQ(u->txtFatura->text(), QStringLiteral("5"));
+    escolheNaLista(u->lcbCliente, QStringLiteral("An"));
+    clica(u->ToolBar1->btGrava);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(chave(f), QStringLiteral("1/5"));
+    ASSERT_TRUE(f->parentWidget()->close());
+
+    exec(QStringLiteral("INSERT INTO Empresa (Empresa_ID, Fantasia) VALUES (2, 'Beta')"));
+    releListas();
+    f = abre();
+    u = f->ui();
+    clica(u->ToolBar1->btNovo);
+    EXPECT_EQ(u->lcbEmpresa->currentIndex(), -1);
+    EXPECT_TRUE(u->txtFatura->text().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([u] { return u->lcbEmpresa->view()->isVisible(); }));
+    EXPECT_FALSE(u->lcbEmpresa->view()->currentIndex().isValid());
+    QTest::keyClick(u->lcbEmpresa->view(), Qt::Key_Return);
+    EXPECT_FALSE(u->lcbEmpresa->view()->isVisible());
+    EXPECT_EQ(u->lcbEmpresa->currentIndex(), -1);
+    u->dtEmissao->setFocus(Qt::TabFocusReason);
+    u->lcbEmpresa->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([u] { return u->lcbEmpresa->view()->isVisible(); }));
+    QTest::qWait(QApplication::keyboardInputInterval() + 20);
+    QTest::keyClicks(u->lcbEmpresa->view(), QStringLiteral("be"));
+    EXPECT_EQ(u->lcbEmpresa->view()->currentIndex().data().toString(), QStringLiteral("Beta"));
+    QTest::keyClick(u->lcbEmpresa->view(), Qt::Key_Return);
+    EXPECT_EQ(u->lcbEmpresa->currentText(), QStringLiteral("Beta"));
+    QTest::keyClick(u->lcbEmpresa, Qt::Key_Return);
+    EXPECT_EQ(u->txtFatura->text(), QStringLiteral("1"));
+    // The client list the same way.
+    u->lcbCliente->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([u] { return u->lcbCliente->view()->isVisible(); }));
+    EXPECT_FALSE(u->lcbCliente->view()->currentIndex().isValid());
+    QTest::qWait(QApplication::keyboardInputInterval() + 20);
+    QTest::keyClicks(u->lcbCliente->view(), QStringLiteral("ca"));
+    EXPECT_EQ(u->lcbCliente->view()->currentIndex().data().toString(), QStringLiteral("Carla Dias"));
+    QTest::keyClick(u->lcbCliente->view(), Qt::Key_Return);
+    EXPECT_EQ(u->lcbCliente->currentText(), QStringLiteral("Carla Dias"));
+    clica(u->ToolBar1->btCancela);
+}
+
+// The moves are offered where there is somewhere to go: none on the only title.
+TEST_F(Titulos, WithOneTitleThereIsNowhereToMove)
+{
+    titulo(1, 1);
+    TfrmCadTitulos *f = abre();
+    auto *b = f->ui()->ToolBar1;
+    const auto movimentos = [&b] {
+        QStringList nomes;
+        for (QToolButton *botao : {b->btPrimeiro, b->btAnterior, b->btProximo, b->btUltimo})
+            if (botao->isEnabled())
+                nomes << botao->toolTip();
+        return nomes;
+    };
+    EXPECT_TRUE(movimentos().isEmpty()) << movimentos().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(b->btAltera->isEnabled());
+    ASSERT_TRUE(f->parentWidget()->close());
+
+    titulo(2, 1);
+    f = abre();
+    b = f->ui()->ToolBar1;
+    EXPECT_EQ(movimentos(), (QStringList{"Primeiro", "Anterior"}));
+    clica(b->btAnterior);
+    EXPECT_EQ(movimentos(), (QStringList{"Próximo", "Último"}));
+    clica(b->btProximo);
+    EXPECT_EQ(movimentos(), (QStringList{"Primeiro", "Anterior"}));
+}
+
+// A promissory note hides the invoice buttons: their access keys reach nothing, even with
+// invoices that would switch them on; Alt+A and Alt+E stay the toolbar's. A duplicata shows them
+// and Alt+N opens the invoice window.
+TEST_F(Titulos, TheAccessKeysOfHiddenButtonsDoNothing)
+{
+    titulo(1, 3, 1);
+    fatura(1, 3, QStringLiteral("05/01/2025"), 77, "100,00");
+    TfrmCadTitulos *f = abre();
+    auto *u = f->ui();
+    ASSERT_FALSE(u->btNovaFatura->isVisible());
+    ASSERT_TRUE(u->btNovaFatura->isEnabled());
+    ASSERT_TRUE(u->btAlteraFatura->isEnabled());
+    ASSERT_TRUE(u->btExcluiFatura->isEnabled());
+
+    // An invoice window that opens anyway is noted and closed, so that the test goes on.
+    QStringList faturasAbertas;
+    QObject guarda;
+    auto *vigia = new QTimer(&guarda);
+    QObject::connect(vigia, &QTimer::timeout, &guarda, [&] {
+        if (frmCadFaturas && frmCadFaturas->isVisible()) {
+            faturasAbertas << frmCadFaturas->windowTitle();
+            frmCadFaturas->reject();
+        }
+    });
+    vigia->start(20);
+
+    u->DBGrid1->setFocus();
+    QTest::keyClick(u->DBGrid1, Qt::Key_N, Qt::AltModifier);
+    QTest::qWait(100);
+    EXPECT_TRUE(faturasAbertas.isEmpty());
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(f->qrDuplicatas.state(), Estado::Browse);
+
+    messages.answer(ui::Answer::No);
+    QTest::keyClick(u->DBGrid1, Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(messages.texts(), QStringList{"Confirma exclusão de 3?"});
+    EXPECT_TRUE(faturasAbertas.isEmpty());
+
+    QTest::keyClick(u->DBGrid1, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(f->qrDuplicatas.state(), Estado::Edit);
+    EXPECT_TRUE(faturasAbertas.isEmpty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(f->qrDuplicatas.state(), Estado::Browse);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Faturas")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Duplicatas")), 1);
+
+    // Shown, the invoice buttons answer their keys.
+    exec(QStringLiteral("UPDATE Duplicatas SET Tipo = 0"));
+    f->qrDuplicatas.refresh();
+    ASSERT_TRUE(u->btNovaFatura->isVisible());
+    u->DBGrid1->setFocus();
+    QTest::keyClick(u->DBGrid1, Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !faturasAbertas.isEmpty(); }));
+    EXPECT_EQ(faturasAbertas, QStringList{"Cadastro de Faturas"});
 }

@@ -103,3 +103,33 @@ TEST_F(Configuracoes, RestoreAsksAndOnlySaveStores)
         c->close();
     });
 }
+
+// The window opens on its first field, where Enter stores nothing; a line that printing would
+// refuse is refused at "&Salvar" in the same words, with the field to mend in front.
+TEST_F(Configuracoes, OpensOnTheFirstFieldAndRefusesALineThatPrintingWouldRefuse)
+{
+    const QString antes = gravadas();
+    abreConfig([](TformConfig *c) {
+        auto *u = c->ui();
+        EXPECT_EQ(QApplication::focusWidget(), u->chkImpFatura);
+        QTest::keyClick(u->chkImpFatura, Qt::Key_Return);
+        EXPECT_TRUE(c->isVisible());
+        u->PageControl1->setCurrentWidget(u->tsBoletos);
+        u->chkImpLocalPagto->setFocus();
+        QTest::keyClick(u->chkImpLocalPagto, Qt::Key_Return);   // not "Restaurar Padrão"
+        EXPECT_TRUE(c->isVisible());
+        u->PageControl1->setCurrentWidget(u->tsDuplicata);
+        u->txtLinha->setValue(10);
+        QTest::mouseClick(u->btGrava, Qt::LeftButton);
+        EXPECT_TRUE(c->isVisible());
+        EXPECT_EQ(u->PageControl1->currentWidget(), u->tsBoletos);
+        EXPECT_EQ(QApplication::focusWidget(), u->txtLinha);
+        u->txtLinha->setValue(9);
+        QTest::mouseClick(u->btGrava, Qt::LeftButton);
+    });
+    EXPECT_EQ(messages.texts(),
+              QStringList{"A linha de início 10 faz o boleto passar da linha 24. Use no máximo 9 em Configurações."});
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Atenção"));
+    EXPECT_EQ(messages.last().icon, ui::Icon::Warning);
+    EXPECT_EQ(gravadas(), QString(antes).replace(QStringLiteral("1|1|2|"), QStringLiteral("1|1|9|")));
+}

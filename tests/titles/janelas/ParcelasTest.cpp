@@ -67,11 +67,122 @@ TEST_F(Parcelas, ASeriesIsAppendedAfterTheHighestNumber)
         parcela(1, 1, n, QStringLiteral("10/01/2025"), "10,00");
     TfrmCadTitulos *f = abre();
     EXPECT_EQ(f->ui()->txtVrTotal->text(), QStringLiteral("0,00"));   // installments: no prefill
+    messages.answer(ui::Answer::Yes);
     gera(f, QStringLiteral("0,05"), 2, QStringLiteral("10/01/2026"));
     EXPECT_EQ(parcelas(1, 1), (QStringList{"1 10/01/2025 10,00", "2 10/01/2025 10,00", "5 10/01/2025 10,00",
                                            "6 10/01/2026 0,03", "7 09/02/2026 0,02"}));
     EXPECT_EQ(f->ui()->DBGrid1->model()->rowCount(), 5);
     EXPECT_EQ(f->ui()->lbTotalParcelas->text(), QStringLiteral("30,05"));
+}
+
+// A run added to a title that has installments says first how many it has and their total, and
+// how many and what total it will have; "Não", the default, adds nothing.
+TEST_F(Parcelas, AnotherRunOnATitleWithInstallmentsIsAskedFirst)
+{
+    titulo(1, 5);
+    titulo(2, 5);
+    for (int n : {1, 2, 3})
+        parcela(1, 5, n, QStringLiteral("10/0%1/2025").arg(n), "500,00");
+    parcela(2, 5, 1, QStringLiteral("10/01/2025"), "999,00");
+    TfrmCadTitulos *f = abre();
+    auto *u = f->ui();
+    clica(u->ToolBar1->btAnterior);   // title 5 of the first company
+    messages.answer(ui::Answer::No);
+    gera(f, QStringLiteral("1.500"), 3, QStringLiteral("10/04/2025"));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("Este título já tem 3 parcelas, no total de 1.500,00. Com mais 3 parcelas, "
+                                                   "ficará com 6 parcelas, no total de 3.000,00. Deseja gerar as novas parcelas?"));
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Atenção"));
+    EXPECT_EQ(messages.last().icon, ui::Icon::Question);
+    EXPECT_EQ(messages.last().defaultAnswer, ui::Answer::No);
+    EXPECT_EQ(parcelas(1, 5).size(), 3);
+    EXPECT_EQ(u->txtVrTotal->text(), QStringLiteral("1.500,00"));   // kept for another try
+
+    messages.answer(ui::Answer::Yes);
+    gera(f, QStringLiteral("250"), 1, QStringLiteral("10/04/2025"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("Este título já tem 3 parcelas, no total de 1.500,00. Com mais 1 parcela, "
+                                                   "ficará com 4 parcelas, no total de 1.750,00. Deseja gerar a nova parcela?"));
+    EXPECT_EQ(parcelas(1, 5).last(), QStringLiteral("4 10/04/2025 250,00"));
+    EXPECT_EQ(u->lbTotalParcelas->text(), QStringLiteral("1.750,00"));
+    EXPECT_EQ(parcelas(2, 5).size(), 1);
+
+    // The first run of a title asks nothing.
+    titulo(1, 6);
+    f->qrDuplicatas.refresh();
+    clica(u->ToolBar1->btProximo);
+    ASSERT_EQ(f->tituloAtual(), (ChaveTitulo{1, 6}));
+    gera(f, QStringLiteral("100"), 2, QStringLiteral("10/04/2025"));
+    EXPECT_EQ(messages.shown.size(), 2);
+    EXPECT_EQ(parcelas(1, 6).size(), 2);
+}
+
+// The title's key is its company and its number: "Apagar todos" on title 5 of one company leaves
+// title 5 of the other as it was.
+TEST_F(Parcelas, ApagarTodosLeavesTheSameNumberOfTheOtherCompany)
+{
+    titulo(1, 5);
+    titulo(2, 5);
+    for (int n : {1, 2})
+        parcela(1, 5, n, QStringLiteral("10/0%1/2025").arg(n), "10,00");
+    for (int n : {1, 2, 3})
+        parcela(2, 5, n, QStringLiteral("20/0%1/2025").arg(n), "20,00");
+    TfrmCadTitulos *f = abre();
+    auto *u = f->ui();
+    clica(u->ToolBar1->btAnterior);
+    ASSERT_EQ(f->tituloAtual(), (ChaveTitulo{1, 5}));
+    messages.answer(ui::Answer::Yes);
+    u->DBGrid1->actions().value(0)->trigger();
+    EXPECT_EQ(messages.texts(), QStringList{"Deseja apagar todas as parcelas?"});
+    EXPECT_TRUE(parcelas(1, 5).isEmpty());
+    EXPECT_EQ(parcelas(2, 5), (QStringList{"1 20/01/2025 20,00", "2 20/02/2025 20,00", "3 20/03/2025 20,00"}));
+    clica(u->ToolBar1->btProximo);
+    EXPECT_EQ(u->DBGrid1->model()->rowCount(), 3);
+    EXPECT_EQ(u->lbTotalParcelas->text(), QStringLiteral("60,00"));
+}
+
+// A plan for title 5 of one company goes on after that title's own highest installment, however
+// high the other company's title 5 goes.
+TEST_F(Parcelas, APlanGoesOnAfterItsOwnTitlesHighestNumber)
+{
+    titulo(1, 5);
+    titulo(2, 5);
+    for (int n : {1, 2})
+        parcela(1, 5, n, QStringLiteral("10/0%1/2025").arg(n), "10,00");
+    parcela(2, 5, 9, QStringLiteral("10/01/2025"), "10,00");
+    TfrmCadTitulos *f = abre();
+    auto *u = f->ui();
+    clica(u->ToolBar1->btAnterior);
+    messages.answer(ui::Answer::Yes);
+    gera(f, QStringLiteral("20"), 2, QStringLiteral("10/03/2025"));
+    EXPECT_EQ(parcelas(1, 5), (QStringList{"1 10/01/2025 10,00", "2 10/02/2025 10,00", "3 10/03/2025 10,00",
+                                           "4 09/04/2025 10,00"}));
+    EXPECT_EQ(parcelas(2, 5), QStringList{"9 10/01/2025 10,00"});
+    clica(u->ToolBar1->btProximo);
+    messages.answer(ui::Answer::Yes);
+    gera(f, QStringLiteral("5"), 1, QStringLiteral("10/03/2025"));
+    EXPECT_EQ(parcelas(2, 5).last(), QStringLiteral("10 10/03/2025 5,00"));
+}
+
+// Fewer cents than installments: refused by its message, with the focus on the count, nothing
+// stored; one cent each is still a plan.
+TEST_F(Parcelas, ATotalBelowOneCentPerInstallmentIsRefusedByItsMessage)
+{
+    titulo(1, 1);
+    TfrmCadTitulos *f = abre();
+    auto *u = f->ui();
+    gera(f, QStringLiteral("0,05"), 6, QStringLiteral("10/01/2025"));
+    ASSERT_EQ(messages.texts(),
+              QStringList{"O valor total não chega a um centavo por parcela: diminua o número de parcelas!"});
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Atenção"));
+    EXPECT_EQ(messages.last().icon, ui::Icon::Warning);
+    EXPECT_EQ(QApplication::focusWidget(), u->txtParcelamento);
+    EXPECT_TRUE(parcelas(1, 1).isEmpty());
+    EXPECT_EQ(u->txtVrTotal->text(), QStringLiteral("0,05"));
+
+    gera(f, QStringLiteral("0,06"), 6, QStringLiteral("10/01/2025"));
+    EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(parcelas(1, 1).size(), 6);
+    EXPECT_EQ(u->lbTotalParcelas->text(), QStringLiteral("0,06"));
 }
 
 TEST_F(Parcelas, TheGeneratorRefusesWithoutTotalOrFirstDate)

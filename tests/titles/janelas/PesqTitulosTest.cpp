@@ -23,7 +23,7 @@ QString chave(TfrmCadTitulos *f)
     return t ? QStringLiteral("%1/%2").arg(t->empresa).arg(t->duplicata) : QStringLiteral("nenhum");
 }
 
-// The list as "number client guarantor", row by row.
+// The list as "number company client guarantor", row by row.
 QStringList lista(TFrmPesqTitulos *p)
 {
     QStringList linhas;
@@ -31,8 +31,8 @@ QStringList lista(TFrmPesqTitulos *p)
     while (m->canFetchMore(QModelIndex()))
         m->fetchMore(QModelIndex());
     for (int r = 0; r < m->rowCount(); ++r)
-        linhas << QStringLiteral("%1 %2 %3").arg(m->index(r, 0).data().toString(), m->index(r, 1).data().toString(),
-                                                  m->index(r, 2).data().toString());
+        linhas << QStringLiteral("%1 %2 %3 %4").arg(m->index(r, 0).data().toString(), m->index(r, 1).data().toString(),
+                                                     m->index(r, 2).data().toString(), m->index(r, 3).data().toString());
     return linhas;
 }
 
@@ -60,11 +60,12 @@ TEST_F(PesquisaDeTitulos, TheChosenTitleOfItsCompanyShows)
         EXPECT_EQ(p->windowTitle(), QStringLiteral("Pesquisa de Títulos"));
         ativa(p);
         EXPECT_EQ(QApplication::focusWidget(), p->ui()->Edit1);
-        EXPECT_EQ(lista(p), (QStringList{"1 Carla Dias ", "3 Ana Souza Carla Dias", "12 Ana Souza ", "12 Bruno Lima Carla Dias"}));
+        EXPECT_EQ(lista(p), (QStringList{"1 Alfa Carla Dias ", "3 Beta Ana Souza Carla Dias", "12 Alfa Ana Souza ", "12 Beta Bruno Lima Carla Dias"}));
         QTest::keyClick(p->ui()->Edit1, Qt::Key_1);
-        EXPECT_EQ(lista(p), (QStringList{"1 Carla Dias "}));
+        EXPECT_EQ(lista(p), (QStringList{"1 Alfa Carla Dias "}));
         QTest::keyClick(p->ui()->Edit1, Qt::Key_2);
-        EXPECT_EQ(lista(p), (QStringList{"12 Ana Souza ", "12 Bruno Lima Carla Dias"}));
+        EXPECT_EQ(lista(p), (QStringList{"12 Alfa Ana Souza ", "12 Beta Bruno Lima Carla Dias"}));
+        EXPECT_EQ(p->ui()->DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Empresa"));
         const QRect primeira = p->ui()->DBGrid1->visualRect(p->ui()->DBGrid1->model()->index(0, 0));
         QTest::mouseDClick(p->ui()->DBGrid1->viewport(), Qt::LeftButton, {}, primeira.center());
     });
@@ -101,6 +102,25 @@ TEST_F(PesquisaDeTitulos, TheChosenTitleOfItsCompanyShows)
     EXPECT_EQ(chave(f), QStringLiteral("2/3"));
 }
 
+// The same number for the same client in two companies: the company tells the two rows apart,
+// and each opens its own title.
+TEST_F(PesquisaDeTitulos, TheSameNumberInTwoCompaniesShowsEachCompany)
+{
+    titulo(1, 20, 0, 1);
+    titulo(2, 20, 0, 1);
+    TfrmCadTitulos *f = abre();
+    for (const int linha : {1, 0}) {
+        whenDialogShown<TFrmPesqTitulos>([linha](TFrmPesqTitulos *p) {
+            QTest::keyClicks(p->ui()->Edit1, QStringLiteral("20"));
+            EXPECT_EQ(lista(p), (QStringList{"20 Alfa Ana Souza ", "20 Beta Ana Souza "}));
+            const QRect escolhida = p->ui()->DBGrid1->visualRect(p->ui()->DBGrid1->model()->index(linha, 0));
+            QTest::mouseDClick(p->ui()->DBGrid1->viewport(), Qt::LeftButton, {}, escolhida.center());
+        });
+        clica(f->ui()->ToolBar1->btPesquisa);
+        EXPECT_EQ(chave(f), QStringLiteral("%1/20").arg(linha + 1));
+    }
+}
+
 TEST_F(PesquisaDeTitulos, ClientGuarantorAndNotes)
 {
     TfrmCadTitulos *f = abre();
@@ -115,7 +135,7 @@ TEST_F(PesquisaDeTitulos, ClientGuarantorAndNotes)
         u->lkCliente->setFocus();
         QTest::keyClick(u->lkCliente, Qt::Key_F2);
         EXPECT_EQ(u->lkCliente->currentText(), QStringLiteral("Ana Souza"));
-        EXPECT_EQ(lista(p), (QStringList{"3 Ana Souza Carla Dias", "12 Ana Souza "}));
+        EXPECT_EQ(lista(p), (QStringList{"3 Beta Ana Souza Carla Dias", "12 Alfa Ana Souza "}));
         QTest::keyClick(u->lkCliente, Qt::Key_Delete);
         EXPECT_EQ(u->lkCliente->currentIndex(), -1);
         EXPECT_EQ(lista(p).size(), 4);
@@ -129,12 +149,12 @@ TEST_F(PesquisaDeTitulos, ClientGuarantorAndNotes)
         u->RzDBLookupComboBox1->setFocus();
         QTest::keyClick(u->RzDBLookupComboBox1, Qt::Key_F2);
         EXPECT_EQ(u->RzDBLookupComboBox1->currentText(), QStringLiteral("Carla Dias"));
-        EXPECT_EQ(lista(p), (QStringList{"3 Ana Souza Carla Dias", "12 Bruno Lima Carla Dias"}));
+        EXPECT_EQ(lista(p), (QStringList{"3 Beta Ana Souza Carla Dias", "12 Beta Bruno Lima Carla Dias"}));
         QTest::keyClick(u->RzDBLookupComboBox1, Qt::Key_Delete);
 
         // The notes, anywhere in them, whatever the case and accents; a quote is only a letter.
         QTest::keyClicks(u->txtObservacoes, QStringLiteral("PRE-DAT"));
-        EXPECT_EQ(lista(p), (QStringList{"1 Carla Dias "}));
+        EXPECT_EQ(lista(p), (QStringList{"1 Alfa Carla Dias "}));
         u->txtObservacoes->setText(QStringLiteral("'"));
         EXPECT_TRUE(lista(p).isEmpty());
         EXPECT_TRUE(messages.shown.isEmpty());

@@ -47,6 +47,7 @@ TEST_F(Titulos, Retratos)
         fatura(1, numero, diasDeHoje(-50), 4711, "3.000,00");
         fatura(1, numero, diasDeHoje(-49), 4712, "3.250,00");
     }
+    titulo(2, 15, 0, 2);   // the same number in the other company: the search tells them apart
     principal->resize(1280, 800);
     TfrmCadTitulos *f = abre();
     clica(f->ui()->ToolBar1->btPrimeiro);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+// Characters that have no business in a record, a printed page or an exported file: control
+// characters (a NUL that ends the text early for C code, a bell, an escape that starts a
+// terminal's or a printer's command, a backspace) and the direction overrides and isolates
+// that make a text read otherwise than it is stored.
+namespace zeltra::text {
+
+// A control character (Unicode category Cc) or a direction override or isolate
+// (U+202A–U+202E, U+2066–U+2069).
+bool isControl(QChar c);
+
+// Whether the text is one line (a name, an address) or may hold the user's line breaks
+// (a note).
+enum class Lines { Single, Multi };
+
+// The text without control characters. A control that separates words (tab, vertical tab,
+// form feed, next line, and in a single-line text a line break, CR LF counting as one) becomes
+// a blank, so that the words stay apart; a note keeps its CR and LF as they are. Every other
+// control character goes.
+QString withoutControls(const QString &text, Lines lines = Lines::Single);
+
+} // namespace zeltra::text
