@@ -115,10 +115,59 @@ QColor textoSobre(QColor fundo)
     return estilos::contraste(branco, fundo) >= estilos::contraste(preto, fundo) ? branco : preto;
 }
 
-// Halfway between two colours: text that reads as switched off.
-QColor mistura(QColor a, QColor b)
+// Text stands out from whatever it is drawn on by at least this contrast; switched-off text too.
+constexpr double kContrasteTexto = 4.5;
+constexpr double kContrasteApagado = 3.6;   // with room for the shading of buttons
+
+// From a towards b by the fraction t.
+QColor entre(QColor a, QColor b, double t)
 {
-    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                            a.blueF() + (b.blueF() - a.blueF()) * t);
+}
+
+bool destacaDe(QColor c, const QList<QColor> &fundos, double minimo)
+{
+    return std::all_of(fundos.begin(), fundos.end(), [&](QColor f) { return estilos::contraste(c, f) >= minimo; });
+}
+
+// What the look draws texts on: the window, inputs and lists, and buttons and column titles
+// with their lighter shades.
+QList<QColor> fundosDe(const QPalette &p)
+{
+    return {p.color(QPalette::Window),   p.color(QPalette::Base),     p.color(QPalette::AlternateBase),
+            p.color(QPalette::Button),   p.color(QPalette::Midlight), p.color(QPalette::Light),
+            p.color(QPalette::Disabled, QPalette::Base), p.color(QPalette::Disabled, QPalette::Button),
+            p.color(QPalette::Disabled, QPalette::Window)};
+}
+
+// The text colour moved towards the background as far as it still stands out from each of the
+// backgrounds it is drawn on: what reads as switched off without fading away.
+QColor apagadoSobre(QColor texto, const QList<QColor> &fundos)
+{
+    for (int passo = 5; passo > 0; --passo)   // from halfway to the background, towards the text
+        if (const QColor c = entre(texto, fundos.value(0), passo / 10.0); destacaDe(c, fundos, kContrasteApagado))
+            return c;
+    return texto;
+}
+
+// The colour, made lighter on dark backgrounds or darker on light ones until it stands out
+// from each of them.
+QColor realcadoSobre(QColor cor, const QList<QColor> &fundos, bool fundoEscuro)
+{
+    const QColor extremo = fundoEscuro ? QColor(Qt::white) : QColor(Qt::black);
+    for (int passo = 0; passo <= 10; ++passo)
+        if (const QColor c = entre(cor, extremo, passo / 10.0); destacaDe(c, fundos, kContrasteTexto))
+            return c;
+    return extremo;
+}
+
+// Every switched-off text of the palette readable on the backgrounds it is drawn on.
+void apagadosLegiveis(QPalette &p)
+{
+    const QList<QColor> fundos = fundosDe(p);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, apagadoSobre(p.color(QPalette::Active, role), fundos));
 }
 
 QString hex(QColor c)
@@ -130,11 +179,16 @@ struct Papeis {
     QString rotulo, campo, destaque, relogio;
 };
 
-Papeis papeisPara(bool fundoEscuro)
+// The colours of captions, values, highlights and the clock: navy, blue and red on light looks,
+// light blues and red on dark ones, each made to stand out from every background of the look.
+Papeis papeisPara(const QPalette &paleta)
 {
+    const bool fundoEscuro = escura(paleta.color(QPalette::Window));
+    const QList<QColor> fundos = fundosDe(paleta);
+    const auto cor = [&](QRgb rgb) { return hex(realcadoSobre(QColor(rgb), fundos, fundoEscuro)); };
     if (fundoEscuro)
-        return {QStringLiteral("#9cc8ff"), QStringLiteral("#8fd0ff"), QStringLiteral("#ff7b7b"), QStringLiteral("#9cc8ff")};
-    return {QStringLiteral("#000080"), QStringLiteral("#0000c0"), QStringLiteral("#c00000"), QStringLiteral("#000080")};
+        return {cor(0x9cc8ff), cor(0x8fd0ff), cor(0xff7b7b), cor(0x9cc8ff)};
+    return {cor(0x000080), cor(0x0000c0), cor(0xc00000), cor(0x000080)};
 }
 
 QString folhaDosPapeis(const Papeis &p)
@@ -173,10 +227,8 @@ QPalette paletaDe(const Aparencia &a)
     p.setColor(QPalette::Mid, botao.darker(130));
     p.setColor(QPalette::Dark, botao.darker(160));
     p.setColor(QPalette::Shadow, botao.darker(250));
-    const QColor apagado = escura(janela) ? texto.darker(180) : QColor(0x8A, 0x8A, 0x8A);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, apagado);
     p.setColor(QPalette::Disabled, QPalette::Base, escura(base) ? base : janela);
+    apagadosLegiveis(p);
     return p;
 }
 
@@ -186,6 +238,7 @@ QString folhaDe(const Aparencia &a)
 {
     const QColor faixa(a.faixa), botao(a.botao), selecao(a.selecao), janela(a.janela);
     const QColor textoFaixa = textoSobre(faixa);
+    const QColor botaoApagado = paletaDe(a).color(QPalette::Disabled, QPalette::ButtonText);
     const QColor borda = escura(janela) ? janela.lighter(170) : janela.darker(135);
     QString folha = QStringLiteral(
                         "QMenuBar { background: %1; color: %2; }\n"
@@ -196,7 +249,8 @@ QString folhaDe(const Aparencia &a)
                         "QToolBar QToolButton:disabled { color: %5; }\n"
                         "QStatusBar { background: %1; color: %2; }\n"
                         "QStatusBar QLabel { color: %2; }\n")
-                        .arg(hex(faixa), hex(textoFaixa), hex(selecao), hex(textoSobre(selecao)), hex(mistura(textoFaixa, faixa)));
+                        .arg(hex(faixa), hex(textoFaixa), hex(selecao), hex(textoSobre(selecao)),
+                             hex(apagadoSobre(textoFaixa, {faixa})));
     switch (a.acabamento) {
     case Acabamento::Plano:
         folha += QStringLiteral(
@@ -209,7 +263,7 @@ QString folhaDe(const Aparencia &a)
                      "QToolButton { border: none; border-radius: 0px; }\n"
                      "QToolButton:hover { background: %4; }\n")
                      .arg(hex(botao), hex(textoSobre(botao)), hex(borda), hex(escura(botao) ? botao.lighter(130) : botao.darker(108)),
-                          hex(selecao), hex(textoSobre(selecao)), hex(escura(janela) ? QColor(a.texto).darker(180) : QColor(0x8A, 0x8A, 0x8A)));
+                          hex(selecao), hex(textoSobre(selecao)), hex(botaoApagado));
         break;
     case Acabamento::Brilho:
         folha += QStringLiteral(
@@ -219,12 +273,12 @@ QString folhaDe(const Aparencia &a)
                      "QPushButton:pressed { background: %5; }\n"
                      "QPushButton:disabled { color: %7; }\n")
                      .arg(hex(textoSobre(botao)), hex(borda), hex(botao.lighter(125)), hex(botao), hex(botao.darker(112)),
-                          hex(selecao), hex(escura(janela) ? QColor(a.texto).darker(180) : QColor(0x8A, 0x8A, 0x8A)));
+                          hex(selecao), hex(botaoApagado));
         break;
     case Acabamento::Classico:
         break;
     }
-    return folha + folhaDosPapeis(papeisPara(escura(janela)));
+    return folha + folhaDosPapeis(papeisPara(paletaDe(a)));
 }
 
 struct EstadoPadrao {
@@ -266,8 +320,10 @@ bool aplica(int posicao)
     EstadoPadrao &e = estado();
     if (posicao == 0) {
         QApplication::setStyle(QStyleFactory::create(e.estilo));
-        QApplication::setPalette(e.paleta);
-        qApp->setStyleSheet(folhaDosPapeis(papeisPara(false)));
+        QPalette paleta = e.paleta;
+        apagadosLegiveis(paleta);
+        QApplication::setPalette(paleta);
+        qApp->setStyleSheet(folhaDosPapeis(papeisPara(paleta)));
     } else {
         const Aparencia &a = kAparencias[posicao - 1];
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -285,8 +341,7 @@ QString emUso()
 
 QString corDoPapel(const QString &papel)
 {
-    const bool fundoEscuro = escura(QApplication::palette().color(QPalette::Window));
-    const Papeis p = papeisPara(fundoEscuro);
+    const Papeis p = papeisPara(QApplication::palette());
     if (papel == QLatin1String("destaque"))
         return p.destaque;
     if (papel == QLatin1String("campo"))

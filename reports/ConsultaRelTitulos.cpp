@@ -37,9 +37,9 @@ ConsultaRelTitulos MontaConsultaRelTitulos(const FiltroRelTitulos &filtro)
     else if (filtro.controle == ControleRelatorio::Pagos)
         c.sql << QStringLiteral("AND I.DataRecebimento IS NOT NULL");
 
+    // The kinds follow "Ambos" in the order of their stored numbers.
     if (filtro.tipo != TipoRelatorio::Ambos)
-        restringe(c, QStringLiteral("AND D.Tipo = :Tipo"), QStringLiteral("tipo"),
-                  filtro.tipo == TipoRelatorio::Duplicata ? 0 : 1);
+        restringe(c, QStringLiteral("AND D.Tipo = :Tipo"), QStringLiteral("tipo"), static_cast<int>(filtro.tipo) - 1);
 
     // Due dates are stored as ISO text, with the time when there is one: the start day counts
     // from its first instant, the end day up to its last ("2025-03-31 14:00:00" is in March).
@@ -152,18 +152,34 @@ QString TituloRelTitulos(ControleRelatorio controle, const QDate &inicio, const 
     return titulo;
 }
 
+namespace {
+
+// Each kind of title: its heading in the report and its name in the register.
+struct NomesDoTipo {
+    const char *cabecalho, *nome;
+};
+constexpr NomesDoTipo kTipos[] = {{"DUPLICATAS", "Duplicata"}, {"PROMISSÓRIAS", "Promissória"}, {"BOLETOS", "Boleto"}};
+
+const NomesDoTipo *tipoDe(const db::Value &tipo)
+{
+    const qint64 n = tipo.isNull() ? -1 : tipo.asInteger();
+    return n >= 0 && n < qint64(std::size(kTipos)) ? &kTipos[n] : nullptr;
+}
+
+} // namespace
+
 QString ccTipo(const db::Value &tipo)
 {
     if (tipo.isNull())
         return QStringLiteral("NENHUM");
-    switch (tipo.asInteger()) {
-    case 0:
-        return QStringLiteral("DUPLICATAS");
-    case 1:
-        return QStringLiteral("PROMISSÓRIAS");
-    default:
-        return QString();
-    }
+    const NomesDoTipo *t = tipoDe(tipo);
+    return t ? QString::fromUtf8(t->cabecalho) : QString();
+}
+
+QString NomeTipo(const db::Value &tipo)
+{
+    const NomesDoTipo *t = tipoDe(tipo);
+    return t ? QString::fromUtf8(t->nome) : QString();
 }
 
 } // namespace zeltra

@@ -22,8 +22,8 @@ namespace zeltra {
 
 // "Controle": every installment, only those not received, only those received.
 enum class ControleRelatorio { Todos, EmAberto, Pagos };
-// "Tipo": every kind, duplicatas only, promissory notes only.
-enum class TipoRelatorio { Ambos, Duplicata, Promissoria };
+// "Tipo": every kind, or one kind only.
+enum class TipoRelatorio { Ambos, Duplicata, Promissoria, Boleto };
 
 struct FiltroRelTitulos {
     ControleRelatorio controle = ControleRelatorio::Todos;
@@ -88,8 +88,12 @@ private:
 // 01/03/2025 e 31/03/2025".
 QString TituloRelTitulos(ControleRelatorio controle, const QDate &inicio, const QDate &fim);
 
-// The heading of a kind: "DUPLICATAS", "PROMISSÓRIAS", "NENHUM" for a title without a kind,
-// empty for any other kind.
+// The heading of a kind: "DUPLICATAS", "PROMISSÓRIAS", "BOLETOS", "NENHUM" for a title without
+// a kind, empty for any other kind.
 QString ccTipo(const db::Value &tipo);
+
+// The kind of one title as the title register names it: "Duplicata", "Promissória", "Boleto";
+// empty for a title without a kind or of another kind.
+QString NomeTipo(const db::Value &tipo);
 
 } // namespace zeltra

@@ -39,7 +39,7 @@ QStringList campos(const LeitorRelTitulos &leitor)
 {
     const auto v = [&leitor](ColunaRel coluna) { return leitor.valor(coluna); };
     const db::Value valor = v(ColunaRel::Valor);
-    return {csv::campo(ccTipo(v(ColunaRel::Tipo))),
+    return {csv::campo(NomeTipo(v(ColunaRel::Tipo))),
             texto(v(ColunaRel::Cliente)),
             inteiro(v(ColunaRel::Duplicata_ID)),
             inteiro(v(ColunaRel::Parcela)),

@@ -19,28 +19,27 @@ constexpr double kLinha12 = 5.027;
 
 // Where the columns of the installments are ruled, and the row's right edge.
 constexpr double kRegrasColunas[] = {2.910, 18.256, 32.808, 55.827, 80.170, 105.834};
+// The rule under an installment or a total, and the one between the drawee's two lines.
+constexpr double kBaseDaLinha = 4.498;
+constexpr double kRegraDoSacado = 5.292;
 
 Item rotulo10(Box caixa, const char *legenda, Align alinha = Esq)
 {
     return texto(caixa, rotulo(legenda), arial(10, true), alinha);
 }
 
+// Every value prints whole in its column, between its rules: a value too wide shrinks, then
+// wraps and its row grows.
 Item campo10(Box caixa, const char *nome, Align alinha = Esq, const char *formato = "")
 {
-    return texto(caixa, campo(nome, formato), arial(10), alinha);
+    return texto(caixa, campo(nome, formato), arial(10), alinha, Inteiro);
 }
 
 // A total: its caption in bold and the sum of the amounts of the band's rows, both right-aligned.
 std::vector<Item> total(Box caixaDaLegenda, const char *legenda, Box caixaDoValor)
 {
     const Content soma{Content::Kind::Sum, QStringLiteral("Valor"), QString::fromLatin1(kValor), {}, {}};
-    return {rotulo10(caixaDaLegenda, legenda, Dir), texto(caixaDoValor, soma, arial(10), Dir)};
-}
-
-// The drawee's and the title's texts are as long as their columns allow: they shrink to their box.
-Item texto10(Box caixa, const char *nome)
-{
-    return texto(caixa, campo(nome), arial(10), Esq, Ajusta);
+    return {rotulo10(caixaDaLegenda, legenda, Dir), texto(caixaDoValor, soma, arial(10), Dir, Inteiro)};
 }
 
 report::Band cabecalhoDaPagina()
@@ -68,22 +67,22 @@ report::Band cabecalhoDoSacado()
     b.height = 15.610;
     b.items = {
         linhaH(2.910, topoCaixa, 193.411 - 2.910),
-        linhaH(2.910, 5.292, 193.411 - 2.910),
+        linhaH(2.910, kRegraDoSacado, 193.411 - 2.910),
         linhaH(2.910, topoCaixa + alturaCaixa, 193.411 - 2.910),
         linhaV(2.910, topoCaixa, 0, alturaCaixa),
         linhaV(193.411, topoCaixa, 0, alturaCaixa),
         rotulo10({3.704, 1.058, 14.859, kLinha10}, "Cliente..:"),
-        texto10({19.050, 1.058, 76.994, kLinha10}, "Cliente"),
+        campo10({19.050, 1.058, 76.994, kLinha10}, "Cliente"),
         rotulo10({96.573, 1.058, 16.002, kLinha10}, "Desc. De:"),
-        texto10({112.977, 1.323, 15.610, kLinha10}, "DescontoDe"),
+        campo10({112.977, 1.323, 15.610, kLinha10}, "DescontoDe"),
         rotulo10({128.852, 1.058, 6.615, kLinha10}, "Até:"),
-        texto10({135.732, 1.323, 15.610, kLinha10}, "DescontoAte"),
+        campo10({135.732, 1.323, 15.610, kLinha10}, "DescontoAte"),
         rotulo10({151.871, 1.058, 19.579, kLinha10}, "Cond. Esp.:"),
-        texto10({171.980, 1.323, 20.902, kLinha10}, "CondEspeciais"),
+        campo10({171.980, 1.323, 20.902, kLinha10}, "CondEspeciais"),
         rotulo10({3.969, 6.085, 14.563, kLinha10}, "Avalista:"),
-        texto10({19.050, 6.350, 76.994, kLinha10}, "Avalista"),
+        campo10({19.050, 6.350, 76.994, kLinha10}, "Avalista"),
         rotulo10({96.573, 6.085, 8.043, kLinha10}, "Obs:"),
-        texto10({105.040, 6.350, 87.313, kLinha10}, "Observacao"),
+        campo10({105.040, 6.350, 87.313, kLinha10}, "Observacao"),
         rotulo10({3.440, topoLegendas, 10.848, kLinha10}, "Fatura", Centro),
         rotulo10({19.315, topoLegendas, 12.965, kLinha10}, "Parcela", Centro),
         rotulo10({33.867, topoLegendas, 21.696, kLinha10}, "Vencimento", Centro),
@@ -93,7 +92,15 @@ report::Band cabecalhoDoSacado()
     };
     for (double x : kRegrasColunas)
         b.items.push_back(linhaV(x, topoCaixa + alturaCaixa, 0, baseLegendas - topoCaixa - alturaCaixa));
+    b.stretchLines = {kRegraDoSacado, topoCaixa + alturaCaixa};
     return b;
+}
+
+// A number or a date is never more than a line: shrunk, the widest of them (eleven characters)
+// fits its column above 6 points, and only the amount may need two.
+Item numero10(Box caixa, const char *nome, const char *formato = "")
+{
+    return texto(caixa, campo(nome, formato), arial(10), Centro, Ajusta);
 }
 
 report::Band detalhe()
@@ -101,15 +108,16 @@ report::Band detalhe()
     report::Band b;
     b.height = 4.763;
     b.items = {
-        campo10({3.440, 0.265, 14.552, kLinha10}, "Duplicata_ID", Centro),
-        campo10({18.785, 0.265, 13.494, kLinha10}, "Parcela", Centro),
-        campo10({33.602, 0.265, 21.696, kLinha10}, "Vencimento", Centro, "dd/MM/yyyy"),
+        numero10({3.440, 0.265, 14.552, kLinha10}, "Duplicata_ID"),
+        numero10({18.785, 0.265, 13.494, kLinha10}, "Parcela"),
+        numero10({33.602, 0.265, 21.696, kLinha10}, "Vencimento", "dd/MM/yyyy"),
         campo10({56.621, 0.265, 23.019, kLinha10}, "Valor", Dir, kValor),
-        campo10({81.227, 0.265, 24.077, kLinha10}, "DataRecebimento", Centro, "dd/MM/yyyy"),
-        linhaH(2.910, 4.498, 106.098 - 2.910),
+        numero10({81.227, 0.265, 24.077, kLinha10}, "DataRecebimento", "dd/MM/yyyy"),
+        linhaH(2.910, kBaseDaLinha, 106.098 - 2.910),
     };
     for (double x : kRegrasColunas)
-        b.items.push_back(linhaV(x, 0, 0, 4.498));
+        b.items.push_back(linhaV(x, 0, 0, kBaseDaLinha));
+    b.stretchLines = {kBaseDaLinha};
     return b;
 }
 
@@ -119,11 +127,12 @@ report::Band rodapeDoSacado()
     b.height = 7.673;
     b.items = total({3.440, 0.265, 14.023, kLinha10}, "Total :", {19.050, 0.265, 36.248, kLinha10});
     b.items.insert(b.items.end(), {
-        linhaV(2.910, 0, 0, 4.498),
-        linhaV(18.255, 0, 0, 4.498),
-        linhaV(55.827, 0, 0, 4.498),
-        linhaH(3.175, 4.498, 55.827 - 3.175),
+        linhaV(2.910, 0, 0, kBaseDaLinha),
+        linhaV(18.255, 0, 0, kBaseDaLinha),
+        linhaV(55.827, 0, 0, kBaseDaLinha),
+        linhaH(3.175, kBaseDaLinha, 55.827 - 3.175),
     });
+    b.stretchLines = {kBaseDaLinha};
     return b;
 }
 
@@ -143,7 +152,8 @@ report::Band rodapeDaPagina()
         texto({2.381, 0.529, 17.727, kLinha8}, rotulo("Impresso em :"), arial(8)),
         texto({20.902, 0.529, 32.808, kLinha8}, campo("Textos.Impresso"), arial(8)),
         texto({169.863, 0.529, 10.054, kLinha8}, rotulo("Página :"), arial(8)),
-        texto({181.505, 0.529, 14.023, kLinha8}, Content{Content::Kind::PageOfPages, {}, {}, {}, {}}, arial(8), Dir),
+        texto({181.505, 0.529, 14.023, kLinha8}, Content{Content::Kind::PageOfPages, {}, {}, {}, {}}, arial(8), Dir,
+              Ajusta),
     };
     return b;
 }

@@ -76,15 +76,15 @@ TfrmRelTitulos::TfrmRelTitulos(QWidget *parent) : TelaFilha(parent), ui_(std::ma
     for (QWidget *campo : {static_cast<QWidget *>(u->rbTodos), static_cast<QWidget *>(u->rbEmAberto),
                            static_cast<QWidget *>(u->rbPagos), static_cast<QWidget *>(u->rbAmbos),
                            static_cast<QWidget *>(u->rbDuplicata), static_cast<QWidget *>(u->rbPromissoria),
-                           static_cast<QWidget *>(u->dtIni), static_cast<QWidget *>(u->dtFim),
-                           static_cast<QWidget *>(u->lkEmpresa), static_cast<QWidget *>(u->lcbCliente),
-                           static_cast<QWidget *>(u->lcbAvalista)})
+                           static_cast<QWidget *>(u->rbBoleto), static_cast<QWidget *>(u->dtIni),
+                           static_cast<QWidget *>(u->dtFim), static_cast<QWidget *>(u->lkEmpresa),
+                           static_cast<QWidget *>(u->lcbCliente), static_cast<QWidget *>(u->lcbAvalista)})
         teclas_->enterAvanca(campo);
     teclas_->f2(u->lkEmpresa, [this] { pesquisaEmpresa(); });
     teclas_->f2(u->lcbCliente, [this] { pesquisaCliente(ui_->lcbCliente); });
     teclas_->f2(u->lcbAvalista, [this] { pesquisaCliente(ui_->lcbAvalista); });
 
-    for (QRadioButton *tipo : {u->rbAmbos, u->rbDuplicata, u->rbPromissoria})
+    for (QRadioButton *tipo : {u->rbAmbos, u->rbDuplicata, u->rbPromissoria, u->rbBoleto})
         connect(tipo, &QRadioButton::toggled, this, &TfrmRelTitulos::rgTipoClick);
     connect(u->btImprime, &QToolButton::clicked, this, [this] { ui::guarded([this] { btImprimeClick(); }); });
     connect(u->btExporta, &QToolButton::clicked, this, [this] { ui::guarded([this] { btExportaClick(); }); });
@@ -102,12 +102,13 @@ FiltroRelTitulos TfrmRelTitulos::filtro() const
                                             : ControleRelatorio::Todos;
     f.tipo = u->rbDuplicata->isChecked()     ? TipoRelatorio::Duplicata
              : u->rbPromissoria->isChecked() ? TipoRelatorio::Promissoria
+             : u->rbBoleto->isChecked()      ? TipoRelatorio::Boleto
                                              : TipoRelatorio::Ambos;
     f.inicio = u->dtIni->data();
     f.fim = u->dtFim->data();
     f.empresa = u->lkEmpresa->escolha();
     f.cliente = u->lcbCliente->escolha();
-    // Kept while the list is disabled; the statement uses it only for promissory notes.
+    // The guarantor list is enabled only for promissory notes; disabled, it has no choice.
     f.avalista = u->lcbAvalista->escolha();
     return f;
 }

@@ -44,6 +44,8 @@ const QColor kMarinho(0x00, 0x00, 0x80);
 const QColor kVencida(0xFF, 0x6C, 0x70);
 const QColor kRecebida(0xD1, 0xFF, 0xA8);
 const QColor kCinzaMedio(0xA0, 0xA0, 0xA4);
+// Switched off, the installments' text reads on every colour of the grid.
+const QColor kApagado(0x40, 0x40, 0x40);
 
 // The installment grid painted cell by cell: the installment's status over the selection,
 // every text 2 px from the left edge, at the top of its cell.
@@ -63,7 +65,7 @@ public:
         painter->save();
         painter->fillRect(option.rect, cores.fundo);
         // While the title is being edited the grid is switched off: its text shows greyed.
-        painter->setPen(option.state & QStyle::State_Enabled ? cores.texto : option.palette.color(QPalette::Disabled, QPalette::Text));
+        painter->setPen(option.state & QStyle::State_Enabled ? cores.texto : kApagado);
         painter->setFont(option.font);
         painter->drawText(option.rect.adjusted(2, 1, -1, 0), Qt::AlignLeft | Qt::AlignTop, index.data().toString());
         painter->restore();
@@ -86,16 +88,12 @@ void pintaLegenda(QLabel *legenda, const QColor &fundo)
     legenda->setFont(f);
 }
 
-// Grids of the installments and invoices: blue bold text, navy bold titles.
+// Grids of the installments and invoices: bold values and titles in the look's colours for
+// them (blue and navy in the light looks, light on the dark ones).
 void vesteGrade(ui::DbGrid *grade)
 {
-    QFont f = grade->font();
-    f.setBold(true);
-    grade->setFont(f);
-    QPalette cores = grade->palette();
-    cores.setColor(QPalette::Text, kAzul);
-    grade->setPalette(cores);
-    grade->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { color: #000080; font-weight: bold; }"));
+    grade->setProperty("papel", QStringLiteral("campo"));
+    grade->horizontalHeader()->setProperty("papel", QStringLiteral("rotulo"));
     grade->verticalHeader()->setDefaultSectionSize(18);
 }
 

@@ -23,12 +23,8 @@ int main(int argc, char **argv)
     const int clientes = argc > 1 ? std::atoi(argv[1]) : 100000;
     report::setFontFolder(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(ZELTRA_FONTS_DIR));
     QTemporaryDir pasta;
-    const QString banco = pasta.filePath(QStringLiteral("Dados.mdb"));
-    QFile::copy(QStringLiteral(ZELTRA_SUPPLIED_DB), banco);
-    QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
     db::Connection conexao;
-    conexao.setParameters({banco, QStringLiteral("k7d3m9x2q8w4")});
-    conexao.open();
+    massa::abreCopiaDoBancoFornecido(conexao, pasta.path());
     massa::geraClientes(conexao, clientes);
     report::loadFonts();
 

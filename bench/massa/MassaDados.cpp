@@ -53,6 +53,15 @@ int proximoNumero(db::Connection &conexao, const char *sql)
 
 } // namespace
 
+void abreCopiaDoBancoFornecido(db::Connection &conexao, const QString &pasta)
+{
+    const QString banco = pasta + QStringLiteral("/Dados.mdb");
+    QFile::copy(QStringLiteral(ZELTRA_SUPPLIED_DB), banco);
+    QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
+    conexao.setParameters({banco, QStringLiteral("k7d3m9x2q8w4")});
+    conexao.open();
+}
+
 void geraClientes(db::Connection &conexao, int quantidade, quint32 semente)
 {
     QRandomGenerator r(semente);

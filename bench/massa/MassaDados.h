@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 namespace zeltra::db {
@@ -10,6 +11,9 @@ class Connection;
 // every municipality, companies, and titles with their installments and invoices. The same
 // seed always gives the same rows.
 namespace zeltra::massa {
+
+// A copy of the supplied database in the folder, open on the connection.
+void abreCopiaDoBancoFornecido(db::Connection &conexao, const QString &pasta);
 
 // Clients numbered 1..quantidade.
 void geraClientes(db::Connection &conexao, int quantidade, quint32 semente = 2026);

@@ -1,6 +1,6 @@
 // The titles report over 200,000 titles and 1,000,000 installments: the bare statement (every
-// row prepared and stepped), the report up to its first preview page, its page count, the whole
-// PDF, the spreadsheet export, and the peak memory.
+// row prepared and stepped), the first page as the preview shows it, every page laid out, the
+// whole PDF, the spreadsheet export, and the peak memory.
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_reltitulos [PASTA]
 // PASTA keeps the filled database between runs (filling it takes a few minutes); by default a
 // temporary folder.
@@ -85,14 +85,28 @@ int main(int argc, char **argv)
     relogio.restart();
     auto fonte = std::make_shared<FonteRelTitulos>(conexao, todos);
     const double lidas = ms(relogio);
+    {
+        // As the preview lays it out: its first page at once, the others afterwards.
+        QElapsedTimer previa;
+        previa.start();
+        report::Printout aosPoucos(DocumentoRelTitulos(fonte, TituloRelTitulos(todos.controle, todos.inicio, todos.fim),
+                                                       QDateTime::currentDateTime()),
+                                   report::Printout::Layout::AsNeeded);
+        aosPoucos.layOutPages(1);
+        const QImage pagina = aosPoucos.pageImage(0, 96 / 25.4);
+        std::printf("prévia: primeira página na tela %.0f ms depois das linhas lidas%s\n", ms(previa),
+                    pagina.isNull() ? " (falhou)" : "");
+    }
+    relogio.restart();
     auto impresso = std::make_shared<report::Printout>(
         DocumentoRelTitulos(fonte, TituloRelTitulos(todos.controle, todos.inicio, todos.fim), QDateTime::currentDateTime()));
     const double paginado = ms(relogio);
     const QImage primeira = impresso->pageImage(0, 96 / 25.4);
     const double primeiraPagina = ms(relogio);
-    std::printf("relatório: linhas lidas %.0f ms, páginas dispostas %.0f ms, primeira página na tela %.0f ms "
-                "(%.1f × o SQL puro); %d páginas; pico de memória %.0f MiB\n",
-                lidas, paginado, primeiraPagina, primeiraPagina / sql, impresso->pageCount(), massa::picoDeMemoriaMiB());
+    std::printf("relatório: linhas lidas %.0f ms, todas as páginas dispostas %.0f ms, primeira página desenhada "
+                "depois delas %.0f ms (%.1f × o SQL puro); %d páginas; pico de memória %.0f MiB\n",
+                lidas, paginado, primeiraPagina, (lidas + primeiraPagina) / sql, impresso->pageCount(),
+                massa::picoDeMemoriaMiB());
 
     relogio.restart();
     const QString pdf = QDir(pasta).filePath(QStringLiteral("Relação de Títulos Emitidos.pdf"));

@@ -36,15 +36,65 @@ struct Page {
     std::vector<PlacedBand> bands;
 };
 
-// The first pass: lays the bands out on pages without drawing, so that the page count is
-// known before the first page is drawn. A band that does not fit the rest of a page starts
-// the next one; every page has its header and footer.
+// The first pass: lays the bands out on pages without drawing. A band that does not fit the
+// rest of a page starts the next one; every page has its header and footer. It goes row by row
+// and can stop at any page, so that the first pages can be shown while the others are laid out.
+class Pagination {
+public:
+    explicit Pagination(const Document &document);
+
+    // Lays rows out until so many pages are complete, or to the end.
+    void layOutUntil(int pages);
+    void layOutAll();
+    bool done() const { return done_; }
+    // The pages whose bands are all placed: all of them once done.
+    int completePages() const;
+    const std::vector<Page> &pages() const { return pages_; }
+    std::vector<Page> takePages() { return std::move(pages_); }
+
+private:
+    void step();
+    void placeRow(int row);
+    void place(const Band &band, int row, int firstRow, int lastRow);
+    void startPage();
+    void closePage();
+    bool pageIsEmpty() const { return y_ <= bodyTop_; }
+    double room() const { return bodyBottom_ - y_; }
+    // Whether the two rows fall in one run of the group at the level and of every group outside it.
+    bool sameGroup(size_t level, int a, int b) const;
+    int runEnd(size_t level, int first) const;
+    double runHeight(size_t level, int first, int last) const;
+    // A band's height for a row; a detail band's is kept for the next ask, a run kept together
+    // being measured before it is placed.
+    double heightOf(const Band &band, int row, int firstRow, int lastRow) const;
+
+    const Document &document_;
+    const Report &report_;
+    const int rows_;
+    const double bodyTop_, bodyBottom_;
+    std::vector<Page> pages_;
+    std::vector<int> groupStarts_;   // the first row of the current run of each group
+    mutable std::vector<double> detailHeights_;   // by row and detail band; negative: not measured
+    int nextRow_ = 0;
+    double y_ = 0;
+    bool done_ = false;
+};
+
+// Every page laid out at once.
 std::vector<Page> paginate(const Document &document);
 
-// How tall the band is for the row: its own height, or more when it grows.
-double bandHeight(const Document &document, const Band &band, int row);
+// How tall the band is for the row (its sums adding up the rows from first to last): its own
+// height, or more when it grows or stretches.
+double bandHeight(const Document &document, const Band &band, int row, int firstRow, int lastRow);
 
-// The text of a text item in a placed band.
+// Whether the band holds a text that may stretch it.
+bool canStretch(const Band &band);
+
+// The band's items where they are drawn for the placed row: moved and stretched with the rows
+// its texts stretch (see Band).
+std::vector<Item> placedItems(const Document &document, const PlacedBand &placed);
+
+// The text of a text item in a placed band; a count of pages of 0 is not yet known.
 QString itemText(const Document &document, const TextItem &item, const PlacedBand &placed, int pageNumber,
                  int pageCount);
 

@@ -16,13 +16,16 @@ inline report::Font times(double pontos, bool negrito = false)
     return {report::Family::TimesNewRoman, pontos, negrito};
 }
 
-// How a text behaves in its box.
+// How a text behaves in its box. A text on one line never runs out of it: it shrinks to fit.
 enum Opcao : unsigned {
     Simples = 0,
-    Quebra = 1,   // wraps onto more lines
+    Quebra = 1,   // wraps onto more lines (the band grows with them, unless it shrinks as well)
     Ajusta = 2,   // shrinks to fit (names, addresses, amounts, words)
     Gira = 4,     // turned 90°, reading upwards
+    Inteiro = 8,  // never cut: shrinks down to 6 points, then wraps and its row stretches (a report's columns)
 };
+
+inline constexpr double kPisoInteiro = 6.0;
 
 inline constexpr Align Esq = Align::Left;
 inline constexpr Align Centro = Align::Center;
@@ -31,8 +34,16 @@ inline constexpr Align Dir = Align::Right;
 inline report::TextItem textoItem(Box caixa, Content conteudo, report::Font fonte, Align alinha = Esq,
                                   unsigned opcoes = Simples)
 {
-    return {caixa, std::move(conteudo), fonte, alinha, (opcoes & Quebra) != 0, (opcoes & Gira) != 0,
-            (opcoes & Ajusta) != 0};
+    const bool inteiro = (opcoes & Inteiro) != 0;
+    const bool quebra = (opcoes & Quebra) != 0;
+    return {caixa,
+            std::move(conteudo),
+            fonte,
+            alinha,
+            quebra || inteiro,
+            (opcoes & Gira) != 0,
+            (opcoes & Ajusta) != 0 || inteiro || !quebra,
+            inteiro ? kPisoInteiro : 0.0};
 }
 
 inline Item texto(Box caixa, Content conteudo, report::Font fonte, Align alinha = Esq, unsigned opcoes = Simples)

@@ -54,8 +54,11 @@ inline Content field(const QString &name, const QString &format = {})
 // Text drawn from the top of its box. Rotated text is turned 90° and reads upwards: its
 // line starts at the box's bottom edge and its top lies along the box's left edge.
 // Text that does not fit its box draws whole at its size, unless it is marked `fit`: then it
-// shrinks by half points until every line fits (down to 5 points), and only then is cut.
-// Leading blanks keep the width they have at the item's own size, so that a text shifted
+// shrinks by half points until every line fits (down to 5 points); a text on one line that is
+// still too wide takes more lines when its box is deep enough, and only then is cut.
+// A `fit` text with a `floor` is never cut: it shrinks on one line down to the floor, then
+// wraps onto as many lines as it needs at that size, and its band stretches to hold them (see
+// Band). Leading blanks keep the width they have at the item's own size, so that a text shifted
 // clear of a caption stays clear when it shrinks.
 struct TextItem {
     Box box;
@@ -65,6 +68,10 @@ struct TextItem {
     bool wrap = false;
     bool rotated = false;
     bool fit = false;
+    double floor = 0;         // points; 0: none
+    // The distance from one line's top to the next, whatever the size the text shrinks to: the
+    // rows of a form a wrapped text is written on. 0: the font's own line spacing.
+    double linePitch = 0;
 };
 
 // A BMP, JPEG or PNG picture from a field holding its bytes; anything else draws nothing.
@@ -111,10 +118,15 @@ struct ListItem {
 using Item = std::variant<TextItem, PictureItem, RectItem, LineItem, ListItem>;
 
 // A horizontal strip of the page; its items are drawn in the order listed.
+// A band stretches where a text with a floor needs more lines than its row holds: the row ends
+// at the first of `stretchLines` below the text's top (or at the band's bottom), and every
+// edge at or below that line moves down by what the row needs, so that the rules below and
+// across the row follow it.
 struct Band {
     double height = 0;
     bool grows = false;          // taller when a wrapping text or a list needs it
     std::vector<Item> items;
+    std::vector<double> stretchLines;
 };
 
 // A break on a field of the detail rows, with a header before and a footer after each run.

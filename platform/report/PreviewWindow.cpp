@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPrintDialog>
@@ -24,7 +25,10 @@ namespace zeltra::report {
 // The page being previewed, drawn at the window's zoom when it is painted.
 class PageView : public QWidget {
 public:
-    PageView(const Printout &printout, QWidget *parent) : QWidget(parent), printout_(printout) {}
+    PageView(const Printout &printout, QWidget *parent, std::function<void(int)> painted)
+        : QWidget(parent), printout_(printout), painted_(std::move(painted))
+    {
+    }
 
     void show(int page, double dotsPerMm)
     {
@@ -46,17 +50,21 @@ protected:
         if (printout_.pageCount() == 0)
             return;
         const qreal ratio = devicePixelRatioF();
-        if (image_.isNull()) {
+        const bool fresh = image_.isNull();
+        if (fresh) {
             image_ = printout_.pageImage(page_, dotsPerMm_ * ratio);
             image_.setDevicePixelRatio(ratio);
         }
         painter.drawImage(QPoint(kMargin, kMargin), image_);
         painter.setPen(Qt::black);
         painter.drawRect(QRectF(kMargin - 1, kMargin - 1, image_.width() / ratio + 1, image_.height() / ratio + 1));
+        if (fresh)
+            painted_(page_);
     }
 
 private:
     const Printout &printout_;
+    std::function<void(int)> painted_;
     int page_ = 0;
     double dotsPerMm_ = 1;
     QImage image_;
@@ -65,6 +73,9 @@ private:
 namespace {
 
 constexpr double kZoomStep = 1.25;
+// How much the layout does between two looks at the user's events: so many pages, or so long.
+constexpr int kLayoutSlicePages = 50;
+constexpr int kLayoutSliceMs = 15;
 constexpr double kSmallestZoom = 0.1;
 constexpr double kLargestZoom = 8.0;
 
@@ -83,13 +94,16 @@ PreviewWindow::PreviewWindow(std::shared_ptr<Printout> printout, QWidget *parent
     ui_->setupUi(this);
     setWindowTitle(printout_->name());
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
-    view_ = new PageView(*printout_, ui_->rolagem);
+    view_ = new PageView(*printout_, ui_->rolagem, [this](int page) { emit pagePainted(page); });
     ui_->rolagem->setWidget(view_);
     ui_->rolagem->setBackgroundRole(QPalette::Dark);
     connect(ui_->btPrimeira, &QToolButton::clicked, this, [this] { showPage(0); });
     connect(ui_->btAnterior, &QToolButton::clicked, this, [this] { showPage(page_ - 1); });
     connect(ui_->btProxima, &QToolButton::clicked, this, [this] { showPage(page_ + 1); });
-    connect(ui_->btUltima, &QToolButton::clicked, this, [this] { showPage(printout_->pageCount() - 1); });
+    connect(ui_->btUltima, &QToolButton::clicked, this, [this] {
+        finishLayout();
+        showPage(printout_->pageCount() - 1);
+    });
     connect(ui_->btAmpliar, &QToolButton::clicked, this, [this] { setZoom(zoom_ * kZoomStep); });
     connect(ui_->btReduzir, &QToolButton::clicked, this, [this] { setZoom(zoom_ / kZoomStep); });
     connect(ui_->btTamanhoReal, &QToolButton::clicked, this, [this] { setZoom(1.0); });
@@ -99,7 +113,40 @@ PreviewWindow::PreviewWindow(std::shared_ptr<Printout> printout, QWidget *parent
     connect(ui_->btSalvarPdf, &QToolButton::clicked, this, &PreviewWindow::savePdf);
     connect(ui_->btFechar, &QToolButton::clicked, this, &QDialog::reject);
     ui_->rolagem->installEventFilter(this);
+    printout_->layOutPages(1);
+    if (!printout_->layoutComplete()) {
+        layout_ = new QTimer(this);
+        layout_->setInterval(0);
+        connect(layout_, &QTimer::timeout, this, &PreviewWindow::layOutMore);
+        layout_->start();
+    }
     refresh();
+}
+
+void PreviewWindow::layOutMore()
+{
+    QElapsedTimer slice;
+    slice.start();
+    const int until = printout_->pageCount() + kLayoutSlicePages;
+    while (!printout_->layoutComplete() && printout_->pageCount() < until && slice.elapsed() < kLayoutSliceMs)
+        printout_->layOutPages(printout_->pageCount() + 1);
+    if (printout_->layoutComplete()) {
+        layout_->stop();
+        refresh();   // the page shows the count of pages now known
+        emit layoutFinished();
+    } else {
+        showCount();
+    }
+}
+
+void PreviewWindow::finishLayout()
+{
+    if (printout_->layoutComplete())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    printout_->layOutAll();
+    QApplication::restoreOverrideCursor();
+    layOutMore();
 }
 
 PreviewWindow::~PreviewWindow() = default;
@@ -155,7 +202,10 @@ bool PreviewWindow::turnsPage(int key)
     case Qt::Key_PageUp: showPage(page_ - 1); return true;
     case Qt::Key_PageDown: showPage(page_ + 1); return true;
     case Qt::Key_Home: showPage(0); return true;
-    case Qt::Key_End: showPage(printout_->pageCount() - 1); return true;
+    case Qt::Key_End:
+        finishLayout();
+        showPage(printout_->pageCount() - 1);
+        return true;
     default: return false;
     }
 }
@@ -175,19 +225,30 @@ bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
 
 void PreviewWindow::refresh()
 {
-    const int count = printout_->pageCount();
-    ui_->lbPagina->setText(QStringLiteral("Página %1 de %2").arg(page_ + 1).arg(count));
+    showCount();
     ui_->lbZoom->setText(QStringLiteral("%1 %").arg(std::lround(zoom_ * 100)));
+    view_->show(page_, screenDotsPerMm() * zoom_);
+}
+
+// The page and the count of pages, with "…" while more are being laid out.
+void PreviewWindow::showCount()
+{
+    const int count = printout_->pageCount();
+    const bool complete = printout_->layoutComplete();
+    ui_->lbPagina->setText(QStringLiteral("Página %1 de %2%3")
+                               .arg(page_ + 1)
+                               .arg(count)
+                               .arg(complete ? QString() : QStringLiteral("…")));
     ui_->btPrimeira->setEnabled(page_ > 0);
     ui_->btAnterior->setEnabled(page_ > 0);
     ui_->btProxima->setEnabled(page_ + 1 < count);
-    ui_->btUltima->setEnabled(page_ + 1 < count);
-    view_->show(page_, screenDotsPerMm() * zoom_);
+    ui_->btUltima->setEnabled(page_ + 1 < count || !complete);
 }
 
 void PreviewWindow::printDocument()
 {
     ui::guarded([this] {
+        finishLayout();
         QPrinter printer(QPrinter::HighResolution);
         printer.setDocName(printout_->name());
         printer.setFromTo(1, printout_->pageCount());
@@ -208,6 +269,7 @@ void PreviewWindow::savePdf()
         return;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
+    finishLayout();
     const bool salvo = ui::guarded([&] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         struct Restore {
@@ -226,7 +288,7 @@ void PreviewWindow::savePdf()
 void preview(std::shared_ptr<Document> document, QWidget *parent, PreviewZoom zoom)
 {
     std::shared_ptr<Printout> printout;
-    if (!ui::guarded([&] { printout = std::make_shared<Printout>(std::move(document)); }))
+    if (!ui::guarded([&] { printout = std::make_shared<Printout>(std::move(document), Printout::Layout::AsNeeded); }))
         return;
     PreviewWindow window(printout, parent ? parent : QApplication::activeWindow());
     window.setWindowState(window.windowState() | Qt::WindowMaximized);

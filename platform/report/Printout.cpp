@@ -147,18 +147,26 @@ void drawList(QPainter &painter, const Document &document, const ListItem &list,
 
 } // namespace
 
-Printout::Printout(std::shared_ptr<Document> document) : document_(std::move(document))
+Printout::Printout(std::shared_ptr<Document> document, Layout layout) : document_(std::move(document))
 {
     loadFonts();
-    pages_ = paginate(*document_);
+    pagination_ = std::make_unique<Pagination>(*document_);
+    if (layout == Layout::Whole)
+        pagination_->layOutAll();
 }
+
+Printout::~Printout() = default;
 
 void Printout::drawBand(QPainter &painter, const PlacedBand &placed, int pageNumber, double k) const
 {
     const Origin origin{document_->report.marginLeft, placed.top, k};
-    for (const Item &item : placed.band->items) {
+    std::vector<Item> stretched;
+    if (canStretch(*placed.band))
+        stretched = placedItems(*document_, placed);
+    for (const Item &item : canStretch(*placed.band) ? stretched : placed.band->items) {
         if (const auto *text = std::get_if<TextItem>(&item))
-            drawText(painter, *text, itemText(*document_, *text, placed, pageNumber, pageCount()), origin);
+            drawText(painter, *text,
+                     itemText(*document_, *text, placed, pageNumber, layoutComplete() ? pageCount() : 0), origin);
         else if (const auto *picture = std::get_if<PictureItem>(&item))
             drawPicture(painter, *picture, document_->value(picture->field, placed.row).asBytes(), origin);
         else if (const auto *rect = std::get_if<RectItem>(&item))
@@ -201,6 +209,7 @@ void Printout::writePdf(const QString &path) const
                                .arg(QDir::toNativeSeparators(path), why)
                                .toStdString());
     };
+    layOutAll();
     if (!file.open())
         throw fail(file.errorString());
     {
@@ -231,6 +240,7 @@ void Printout::writePdf(const QString &path) const
 
 void Printout::print(QPrinter &printer) const
 {
+    layOutAll();
     printer.setDocName(name());
     printer.setFullPage(true);
     printer.setPageLayout(QPageLayout(QPageSize(QSizeF(paperWidth(), paperHeight()), QPageSize::Millimeter),

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <deque>
 
 namespace zeltra::report {
 namespace {
@@ -29,6 +30,24 @@ const QImage &measuringDevice()
 }
 
 constexpr double toMm(double dots) { return dots / kMeasureDpi * kMmPerInch; }
+
+// The metrics of each face and size in use, made once: a report measures the same few fonts
+// for every one of its rows.
+const QFontMetricsF &metricsOf(const Font &font, double points)
+{
+    struct Medida {
+        Family family;
+        bool bold;
+        double points;
+        QFontMetricsF metrics;
+    };
+    static std::deque<Medida> feitas;   // its entries stay where they are as it grows
+    for (const Medida &m : feitas)
+        if (m.family == font.family && m.bold == font.bold && m.points == points)
+            return m.metrics;
+    feitas.push_back({font.family, font.bold, points, QFontMetricsF(qtFont(font, points), &measuringDevice())});
+    return feitas.back().metrics;
+}
 
 int leadingBlanks(const QString &text)
 {
@@ -91,7 +110,7 @@ LaidText layOutAt(const TextItem &item, const QString &text, double points, doub
     LaidText laid;
     laid.points = points;
     laid.font = qtFont(item.font, points);
-    const QFontMetricsF metrics(laid.font, &measuringDevice());
+    const QFontMetricsF &metrics = metricsOf(item.font, points);
     const double along = item.rotated ? item.box.height : item.box.width;
     const double widthDots = along / kMmPerInch * kMeasureDpi;
     const QString body = text.mid(leadingBlanks(text));
@@ -104,7 +123,7 @@ LaidText layOutAt(const TextItem &item, const QString &text, double points, doub
     laid.indent = toMm(indentDots);
     laid.ascent = toMm(metrics.ascent());
     laid.height = toMm(metrics.ascent() + metrics.descent());
-    laid.lineSpacing = toMm(metrics.lineSpacing());
+    laid.lineSpacing = item.linePitch > 0 ? item.linePitch : toMm(metrics.lineSpacing());
     return laid;
 }
 
@@ -139,6 +158,40 @@ void cutAtTheBox(const TextItem &item, LaidText &laid)
     }
 }
 
+// A text too wide for one line at the smallest size may still fit its box on more lines: at
+// the largest size that holds them.
+bool wrapsInItsBox(const TextItem &item, const QString &text, double indentDots, LaidText &laid)
+{
+    TextItem wrapped = item;
+    wrapped.wrap = true;
+    for (double points = item.font.points; points >= kSmallestPoints; points -= 0.5) {
+        LaidText lines = layOutAt(wrapped, text, points, indentDots);
+        if (fits(wrapped, lines)) {
+            laid = std::move(lines);
+            return true;
+        }
+    }
+    return false;
+}
+
+// On one line, shrinking down to the floor; then wrapped at the floor onto the lines it needs.
+LaidText layOutWhole(const TextItem &item, const QString &text, double indentDots)
+{
+    TextItem oneLine = item;
+    oneLine.wrap = false;
+    double points = item.font.points;
+    LaidText laid = layOutAt(oneLine, text, points, indentDots);
+    while (!fits(oneLine, laid) && points > item.floor) {
+        points = std::max(item.floor, points - 0.5);
+        laid = layOutAt(oneLine, text, points, indentDots);
+    }
+    if (fits(oneLine, laid))
+        return laid;
+    TextItem wrapped = item;
+    wrapped.wrap = true;
+    return layOutAt(wrapped, text, item.floor, indentDots);
+}
+
 } // namespace
 
 double textWidth(const QFont &font, const QString &text)
@@ -146,15 +199,27 @@ double textWidth(const QFont &font, const QString &text)
     return toMm(QFontMetricsF(font, &measuringDevice()).horizontalAdvance(text));
 }
 
+bool fitsOneLineAtItsSize(const TextItem &item, const QString &text)
+{
+    const double along = item.rotated ? item.box.height : item.box.width;
+    return text.indexOf(QLatin1Char('\n')) < 0 &&
+           toMm(metricsOf(item.font, item.font.points).horizontalAdvance(withoutTrailingBlanks(text))) <=
+               along + kTolerance;
+}
+
 LaidText layOutText(const TextItem &item, const QString &text)
 {
-    const QFontMetricsF nominal(qtFont(item.font, item.font.points), &measuringDevice());
+    const QFontMetricsF &nominal = metricsOf(item.font, item.font.points);
     const double indentDots = nominal.horizontalAdvance(text.left(leadingBlanks(text)));
+    if (item.fit && item.floor > 0)
+        return layOutWhole(item, text, indentDots);
     LaidText laid = layOutAt(item, text, item.font.points, indentDots);
     if (!item.fit)
         return laid;
     while (!fits(item, laid)) {
         if (laid.points <= kSmallestPoints) {
+            if (!item.wrap && wrapsInItsBox(item, text, indentDots, laid))
+                break;
             cutAtTheBox(item, laid);
             break;
         }

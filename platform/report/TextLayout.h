@@ -30,6 +30,12 @@ inline constexpr double kSmallestPoints = 5.0;
 // Breaks and sizes the text as the item asks (see TextItem).
 LaidText layOutText(const TextItem &item, const QString &text);
 
+// Whether the item stretches its band when its text needs more lines (see Band).
+inline bool stretchesItsBand(const TextItem &item) { return item.fit && item.floor > 0 && !item.rotated; }
+
+// Whether the text takes one line of its box at the item's own size: nothing to lay out then.
+bool fitsOneLineAtItsSize(const TextItem &item, const QString &text);
+
 // Width of a text in millimetres, measured alike for every device.
 double textWidth(const QFont &font, const QString &text);
 

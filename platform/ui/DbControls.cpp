@@ -15,6 +15,9 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QPixmap>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -226,6 +229,65 @@ void listaLonga(QComboBox *lista)
     lista->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     if (auto *linhas = qobject_cast<QListView *>(lista->view()))
         linhas->setUniformItemSizes(true);
+    listaInteira(lista);
+}
+
+namespace {
+
+// Widens a dropped-down list to the rows in view whenever it shows or scrolls.
+class AlargaLista : public QObject {
+public:
+    explicit AlargaLista(QComboBox *lista) : QObject(lista), lista_(lista)
+    {
+        lista->view()->window()->installEventFilter(this);
+        connect(lista->view()->verticalScrollBar(), &QScrollBar::valueChanged, this, &AlargaLista::alarga);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            QTimer::singleShot(0, this, &AlargaLista::alarga);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void alarga()
+    {
+        QAbstractItemView *linhas = lista_->view();
+        QWidget *caixa = linhas->window();
+        if (!caixa->isVisible() || !linhas->model())
+            return;
+        const int margem = linhas->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, linhas) + 1;
+        const QModelIndex primeira = linhas->indexAt(QPoint(1, 1));
+        const QModelIndex ultima = linhas->indexAt(QPoint(1, linhas->viewport()->height() - 2));
+        const int ate = ultima.isValid() ? ultima.row() : linhas->model()->rowCount() - 1;
+        int precisa = 0;
+        for (int r = primeira.isValid() ? primeira.row() : 0; r <= ate; ++r)
+            precisa = std::max(precisa, linhas->fontMetrics().horizontalAdvance(
+                                            linhas->model()->index(r, lista_->modelColumn()).data().toString()));
+        const int falta = precisa + 2 * margem + 1 - linhas->viewport()->width();   // + 1: fractional advances
+        if (falta <= 0)
+            return;
+        QRect area = caixa->geometry().adjusted(0, 0, falta, 0);
+        // Kept on the screen: a list that would run past its right edge opens further left.
+        if (const QScreen *tela = caixa->screen(); tela && area.right() > tela->availableGeometry().right())
+            area.moveRight(tela->availableGeometry().right());
+        caixa->setGeometry(area);
+    }
+
+    QComboBox *lista_;
+};
+
+} // namespace
+
+void listaInteira(QComboBox *lista)
+{
+    static const char *const kAlargada = "listaInteira";
+    if (lista->property(kAlargada).toBool())
+        return;
+    lista->setProperty(kAlargada, true);
+    new AlargaLista(lista);
 }
 
 db::QueryModel *mostraLista(QComboBox *lista, db::Query *query, const QString &exibe)
@@ -514,6 +576,7 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
 void DbGrid::liga(db::Query *query, const QList<Coluna> &colunas)
 {
     query_ = query;
+    colunas_ = colunas;
     modelo_ = new db::QueryModel(query, this);
     QStringList nomes;
     for (const Coluna &c : colunas) {
@@ -533,7 +596,11 @@ void DbGrid::liga(db::Query *query, const QList<Coluna> &colunas)
     connect(modelo_, &QAbstractItemModel::modelReset, this, [this, larguras] {
         larguras();
         acompanhaCursor();
+        alargaColunas();
     });
+    connect(modelo_, &QAbstractItemModel::rowsInserted, this, &DbGrid::alargaColunas);
+    connect(modelo_, &QAbstractItemModel::dataChanged, this, &DbGrid::alargaColunas);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DbGrid::alargaColunas);
     connect(query, &db::Query::afterScroll, this, &DbGrid::acompanhaCursor);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &atual) {
         if (!sincronizando_ && query_ && atual.isValid() && atual.row() != query_->currentRow()
@@ -547,6 +614,45 @@ void DbGrid::updateGeometries()
 {
     QTableView::updateGeometries();
     preencheAVista();
+    alargaColunas();
+}
+
+// A new look or font measures anew, from the widths asked for.
+void DbGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() != QEvent::FontChange && event->type() != QEvent::StyleChange)
+        return;
+    for (int i = 0; i < colunas_.size(); ++i)
+        if (colunas_[i].largura > 0)
+            setColumnWidth(i, colunas_[i].largura);
+    alargaColunas();
+}
+
+// Each column as wide as its title and the values in view need.
+void DbGrid::alargaColunas()
+{
+    if (!modelo_ || alargando_)
+        return;
+    alargando_ = true;
+    QStyleOptionViewItem opcao;
+    initViewItemOption(&opcao);
+    // A cell draws its text inside the grid's line, and elides it for a fraction of a pixel.
+    const int folga = (showGrid() ? 1 : 0) + 1;
+    const int primeira = std::max(0, rowAt(0));
+    const int ultima = rowAt(viewport()->height() - 1) < 0 ? modelo_->rowCount() - 1 : rowAt(viewport()->height() - 1);
+    for (int c = 0; c < modelo_->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        int precisa = horizontalHeader()->sectionSizeHint(c);
+        for (int r = primeira; r <= ultima; ++r) {
+            const QModelIndex i = modelo_->index(r, c);
+            precisa = std::max(precisa, itemDelegateForIndex(i)->sizeHint(opcao, i).width() + folga);
+        }
+        if (precisa > columnWidth(c))
+            setColumnWidth(c, precisa);
+    }
+    alargando_ = false;
 }
 
 // The rows that fit in view are read, whether or not the first column shows (the views read

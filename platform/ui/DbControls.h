@@ -173,7 +173,8 @@ private:
 // A read-only grid over a query: one row per record, the query's cursor and the selected
 // row move together. Ctrl+Delete is swallowed; Enter and double-click choose the row. Rows are
 // read a screenful at a time as they come into view, whichever columns show; Ctrl+End reads on
-// to the last.
+// to the last. A column is as wide as its width asks, and wider when its title or a value in
+// view needs it: every value shows whole, in any look.
 class DbGrid : public QTableView {
     Q_OBJECT
 public:
@@ -194,10 +195,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void updateGeometries() override;
+    void changeEvent(QEvent *event) override;
     QModelIndex moveCursor(CursorAction acao, Qt::KeyboardModifiers modificadores) override;
 
 private:
     void acompanhaCursor();
+    void alargaColunas();
     void preencheAVista();
     void leAte(int linhas);
     int linhasNaTela() const;
@@ -205,7 +208,13 @@ private:
     db::QueryModel *modelo_ = nullptr;
     bool sincronizando_ = false;
     bool preenchendo_ = false;
+    bool alargando_ = false;
+    QList<Coluna> colunas_;
 };
+
+// The list dropped down as wide as the widest of its rows in view (measured as they come into
+// view), never narrower than the control.
+void listaInteira(QComboBox *lista);
 
 // Converts a mask in the classic notation ("(99) 9999-9999;1; ") to Qt's input mask.
 QString mascaraQt(const QString &mascara);

@@ -12,6 +12,7 @@ ListaEscolha::ListaEscolha(QWidget *parent) : QComboBox(parent)
 {
     setProperty("papel", QStringLiteral("campo"));
     setMaxVisibleItems(16);
+    listaInteira(this);
 }
 
 void ListaEscolha::liga(db::Query *lista, const QString &chave, const QString &exibe)
@@ -34,6 +35,14 @@ std::optional<qint64> ListaEscolha::escolha() const
 
 void ListaEscolha::escolhe(std::optional<qint64> chave)
 {
+    if (isEnabled())
+        mostra(chave);
+    else
+        guardada_ = chave;
+}
+
+void ListaEscolha::mostra(std::optional<qint64> chave)
+{
     int linha = -1;
     if (chave && lista_ && lista_->isOpen()) {
         linha = lista_->rowOf(chave_, *chave);
@@ -50,6 +59,20 @@ void ListaEscolha::keyPressEvent(QKeyEvent *event)
         return;
     }
     QComboBox::keyPressEvent(event);
+}
+
+void ListaEscolha::changeEvent(QEvent *event)
+{
+    QComboBox::changeEvent(event);
+    if (event->type() != QEvent::EnabledChange)
+        return;
+    if (isEnabled()) {
+        mostra(guardada_);
+        guardada_.reset();
+    } else {
+        guardada_ = escolha();
+        setCurrentIndex(-1);
+    }
 }
 
 } // namespace zeltra::ui

@@ -19,6 +19,7 @@
 
 using namespace zeltra;
 using testing_support::guardaFoto;
+using testing_support::textosApagados;
 using testing_support::textosCortados;
 
 namespace {
@@ -35,18 +36,6 @@ protected:
     {
         estilos::aplica(0);
         Programa::TearDown();
-    }
-
-    // Chooses the look from the menu, as the user does.
-    void escolhe(const QString &aparencia)
-    {
-        for (QAction *a : principal->ui()->Aparencia1->actions()) {
-            if (a->text() == aparencia) {
-                a->trigger();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no look " << aparencia.toStdString();
     }
 
     // Closes the register with its Fechar and lets it go, as the program's event loop would:
@@ -72,7 +61,7 @@ protected:
         query.field(QStringLiteral("Municipio_ID")).setValue(5583);
         QCoreApplication::processEvents();
         guardaFoto(principal.get(), foto);
-        QStringList faltas = textosCortados(f);
+        QStringList faltas = textosCortados(f) + textosApagados(f);
         QTest::mouseClick(barra->btCancela, Qt::LeftButton);
         fecha(barra);
         return faltas;
@@ -113,7 +102,7 @@ protected:
         if (!f)
             return {QStringLiteral("the title register did not open")};
         guardaFoto(principal.get(), arquivo(aparencia, "titulos"));
-        QStringList faltas = textosCortados(f);
+        QStringList faltas = textosCortados(f) + textosApagados(f);
         f->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return faltas;
@@ -129,7 +118,7 @@ protected:
             digita(p->ui()->edCEP, QStringLiteral("70000-000"));
             QCoreApplication::processEvents();
             guardaFoto(p, arquivo(aparencia, "pesquisa-clientes"));
-            faltas = textosCortados(p);
+            faltas = textosCortados(p) + textosApagados(p);
             p->reject();
         });
         QTest::mouseClick(frmClientes->ui()->ToolBar1->btPesquisa, Qt::LeftButton);
@@ -141,18 +130,20 @@ protected:
 
 } // namespace
 
-// Every caption and every value of a fixed form reads whole, in every look: the registers, the
-// client search and the main window's toolbar, right after the look is chosen.
+// Every caption and every value of a fixed form reads whole, in every look, in a colour that
+// stands out from what is behind it: the registers, the client search and the main window's
+// toolbar, right after the look is chosen.
 TEST_F(AparenciasTest, EveryCaptionAndValueReadsWholeInEveryLook)
 {
     for (const QString &aparencia : estilos::registro()) {
-        escolhe(aparencia);
+        escolheAparencia(aparencia);
         const std::string nome = aparencia.toStdString();
         EXPECT_EQ(confereClientes(aparencia), QStringList()) << nome;
         EXPECT_EQ(confereEmpresa(aparencia), QStringList()) << nome;
         EXPECT_EQ(conferePesquisa(aparencia), QStringList()) << nome;
         EXPECT_EQ(confereTitulos(aparencia), QStringList()) << nome;
-        EXPECT_EQ(textosCortados(principal->ui()->ToolBar1), QStringList()) << nome;
+        EXPECT_EQ(textosCortados(principal->ui()->ToolBar1) + textosApagados(principal->ui()->ToolBar1), QStringList())
+            << nome;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTest>
 
 using namespace zeltra;
@@ -41,6 +42,16 @@ int Programa::count(const QString &sql)
 void Programa::exec(const QString &sql)
 {
     dados->Conexao.execute(sql);
+}
+
+void Programa::escolheAparencia(const QString &aparencia)
+{
+    for (QAction *a : principal->ui()->Aparencia1->actions())
+        if (a->text() == aparencia) {
+            a->trigger();
+            return;
+        }
+    ADD_FAILURE() << "no look " << aparencia.toStdString();
 }
 
 void digita(QWidget *campo, const QString &texto)

@@ -22,6 +22,8 @@ protected:
 
     int count(const QString &sql);
     void exec(const QString &sql);
+    // Chooses the look from the main window's menu, as the user does.
+    void escolheAparencia(const QString &aparencia);
 
     QTemporaryDir pasta;
     std::unique_ptr<zeltra::TDados> dados;

@@ -1,5 +1,11 @@
 #include "BaseRelTitulos.h"
 
+#include "ExportaRelTitulos.h"
+#include "FonteRelTitulos.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <QRegularExpression>
 
 using namespace zeltra;
@@ -38,6 +44,7 @@ TEST_F(ConsultaRelTitulosTest, FilterCombinationsSelectTheirRowsInOrder)
         {filtro(C::Pagos, T::Ambos), "1/5/1 1/6/2"},
         {filtro(C::Todos, T::Duplicata), "1/4/1 1/5/1 1/5/2 1/5/3 1/7/- 2/5/1"},
         {filtro(C::Todos, T::Promissoria), "2/9/1 1/6/2 1/6/1"},
+        {filtro(C::Todos, T::Boleto), "1/8/1"},
         // The end day counts whole, also for a due date stored with a time; any date filter
         // drops the title without installments.
         {filtro(C::Todos, T::Ambos, "01/03/2025", "31/03/2025"), "1/4/1 1/5/1 1/5/2 2/5/1 2/9/1 1/6/2 1/8/1"},
@@ -63,6 +70,65 @@ TEST_F(ConsultaRelTitulosTest, FilterCombinationsSelectTheirRowsInOrder)
         EXPECT_EQ(linhas(caso.filtro), QString::fromLatin1(caso.esperado))
             << caso.esperado << " from " << caso.filtro.inicio.toString().toStdString() << " to "
             << caso.filtro.fim.toString().toStdString();
+}
+
+// Title 20 of both companies for one drawee, its two installments due on one day: company 2's
+// written first, so that only the order the statement asks for puts company 1's first.
+TEST_F(ConsultaRelTitulosTest, TwoCompaniesTitlesOfOneNumberAndDueDateComeInOneOrderUnderEveryFilter)
+{
+    executa({
+        "INSERT INTO Duplicatas (Empresa_ID, Duplicata_ID, Cliente_ID, Avalista_ID, Tipo) VALUES "
+        "(2, 20, 6, 5, 1), (1, 20, 6, 5, 1)",
+        "INSERT INTO ItensDuplicata (Empresa_ID, Duplicata_ID, Parcela, Vencimento, Valor) VALUES "
+        "(2, 20, 2, '2025-06-02', 40000), (2, 20, 1, '2025-06-02', 30000), "
+        "(1, 20, 2, '2025-06-02', 20000), (1, 20, 1, '2025-06-02', 10000)",
+    });
+    const struct {
+        FiltroRelTitulos filtro;
+        const char *linhas, *valores;
+    } casos[] = {
+        {filtro(C::Todos, T::Ambos), "1/20/1 1/20/2 2/20/1 2/20/2", "1,00 2,00 3,00 4,00"},
+        {filtro(C::EmAberto, T::Ambos), "1/20/1 1/20/2 2/20/1 2/20/2", "1,00 2,00 3,00 4,00"},
+        {filtro(C::Todos, T::Promissoria), "1/20/1 1/20/2 2/20/1 2/20/2", "1,00 2,00 3,00 4,00"},
+        {filtro(C::Todos, T::Ambos, "02/06/2025", "02/06/2025"), "1/20/1 1/20/2 2/20/1 2/20/2", "1,00 2,00 3,00 4,00"},
+        {filtro(C::Todos, T::Ambos, "01/06/2025"), "1/20/1 1/20/2 2/20/1 2/20/2", "1,00 2,00 3,00 4,00"},
+        {filtro(C::EmAberto, T::Ambos, "", "30/06/2025"), "1/20/1 1/20/2 2/20/1 2/20/2", "1,00 2,00 3,00 4,00"},
+        {filtro(C::Todos, T::Ambos, "", "", {}, 6), "1/20/1 1/20/2 2/20/1 2/20/2", "1,00 2,00 3,00 4,00"},
+        {filtro(C::Todos, T::Promissoria, "", "", {}, 6, 5), "1/20/1 1/20/2 2/20/1 2/20/2", "1,00 2,00 3,00 4,00"},
+        {filtro(C::EmAberto, T::Promissoria, "01/06/2025", "30/06/2025", {}, 6, 5), "1/20/1 1/20/2 2/20/1 2/20/2",
+         "1,00 2,00 3,00 4,00"},
+        {filtro(C::Todos, T::Ambos, "", "", 2, 6), "2/20/1 2/20/2", "3,00 4,00"},
+        {filtro(C::Todos, T::Ambos, "", "", 1), "1/20/1 1/20/2", "1,00 2,00"},
+    };
+    QTemporaryDir pasta;
+    const QString csv = pasta.filePath(QStringLiteral("titulos.csv"));
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.linhas);
+        // The statement, as the report's rows come from it.
+        QStringList doTitulo;
+        for (const QString &linha : linhas(caso.filtro).split(QLatin1Char(' ')))
+            if (linha.section(QLatin1Char('/'), 1, 1) == QLatin1String("20"))
+                doTitulo << linha;
+        EXPECT_EQ(doTitulo.join(QLatin1Char(' ')), QString::fromLatin1(caso.linhas));
+        // The report's source.
+        FonteRelTitulos fonte(conn, caso.filtro);
+        QStringList doRelatorio;
+        for (int i = 0; i < fonte.count(); ++i)
+            if (fonte.valor(i, ColunaRel::Duplicata_ID).asInteger() == 20)
+                doRelatorio << QStringLiteral("%1/20/%2")
+                                   .arg(fonte.valor(i, ColunaRel::Empresa_ID).asInteger())
+                                   .arg(fonte.valor(i, ColunaRel::Parcela).asInteger());
+        EXPECT_EQ(doRelatorio.join(QLatin1Char(' ')), QString::fromLatin1(caso.linhas));
+        // The spreadsheet, where the amounts tell the companies apart.
+        ASSERT_TRUE(ExportaRelTitulosCsv(conn, caso.filtro, csv).gravado);
+        QFile arquivo(csv);
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+        QStringList doCsv;
+        for (const QString &linha : QString::fromUtf8(arquivo.readAll()).split(QStringLiteral("\r\n")))
+            if (linha.section(QLatin1Char(';'), 2, 2) == QLatin1String("20"))
+                doCsv << linha.section(QLatin1Char(';'), 5, 5);
+        EXPECT_EQ(doCsv.join(QLatin1Char(' ')), QString::fromLatin1(caso.valores));
+    }
 }
 
 TEST_F(ConsultaRelTitulosTest, EveryValueIsBoundNeverWrittenIntoTheStatement)
@@ -145,11 +211,22 @@ TEST(TituloRelTitulos, TheTwelveHeadings)
         EXPECT_EQ(TituloRelTitulos(caso.controle, caso.inicio, caso.fim), QString::fromUtf8(caso.titulo));
 }
 
-TEST(TituloRelTitulos, KindHeadings)
+TEST(TituloRelTitulos, KindHeadingsAndNames)
 {
     using db::FieldKind;
-    EXPECT_EQ(ccTipo(db::Value(QVariant(qint64(0)), FieldKind::Byte)), QStringLiteral("DUPLICATAS"));
-    EXPECT_EQ(ccTipo(db::Value(QVariant(qint64(1)), FieldKind::Byte)), QStringLiteral("PROMISSÓRIAS"));
-    EXPECT_EQ(ccTipo(db::Value(QVariant(), FieldKind::Byte)), QStringLiteral("NENHUM"));
-    EXPECT_EQ(ccTipo(db::Value(QVariant(qint64(2)), FieldKind::Byte)), QString());
+    const struct {
+        QVariant tipo;
+        const char *cabecalho, *nome;
+    } casos[] = {
+        {qint64(0), "DUPLICATAS", "Duplicata"},
+        {qint64(1), "PROMISSÓRIAS", "Promissória"},
+        {qint64(2), "BOLETOS", "Boleto"},
+        {QVariant(), "NENHUM", ""},
+        {qint64(3), "", ""},
+    };
+    for (const auto &c : casos) {
+        const db::Value tipo(c.tipo, FieldKind::Byte);
+        EXPECT_EQ(ccTipo(tipo), QString::fromUtf8(c.cabecalho)) << c.cabecalho;
+        EXPECT_EQ(NomeTipo(tipo), QString::fromUtf8(c.nome)) << c.nome;
+    }
 }

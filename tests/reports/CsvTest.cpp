@@ -133,7 +133,7 @@ TEST_F(ExportaCsvTest, TheSameFiltersAsTheReport)
     ASSERT_TRUE(ExportaRelTitulosCsv(conn, f, destino()).gravado);
     const QStringList linhas = QString::fromUtf8(le(destino())).split(QStringLiteral("\r\n"));
     ASSERT_EQ(linhas.size(), 4);   // header, two rows, and the empty text after the last line break
-    EXPECT_EQ(linhas[2], QStringLiteral("PROMISSÓRIAS;Bruno Lima;6;2;15/03/2025;500,00;15/03/2025;'=SOMA(A1);;;;"));
+    EXPECT_EQ(linhas[2], QStringLiteral("Promissória;Bruno Lima;6;2;15/03/2025;500,00;15/03/2025;'=SOMA(A1);;;;"));
 }
 
 TEST_F(ExportaCsvTest, TheFileCarriesNoControlCharacter)
@@ -145,7 +145,7 @@ TEST_F(ExportaCsvTest, TheFileCarriesNoControlCharacter)
                      {{"t", h.texto}, {"n", QStringLiteral("Nota ") + h.texto}});
         ASSERT_TRUE(ExportaRelTitulosCsv(conn, {}, destino()).gravado);
         const QString arquivo = QString::fromUtf8(le(destino()));
-        const QString linha = QStringLiteral("DUPLICATAS;%1;5;1;31/03/2025;100,00;;;;;%1;%2\r\n")
+        const QString linha = QStringLiteral("Duplicata;%1;5;1;31/03/2025;100,00;;;;;%1;%2\r\n")
                                   .arg(h.linha, csv::campo(QStringLiteral("Nota ") + h.nota));
         EXPECT_TRUE(arquivo.contains(linha)) << h.caso << "\n" << arquivo.toStdString();
         // Only the ends of the lines and the note's line breaks are left.

@@ -77,7 +77,7 @@ TEST_F(JanelaRelTitulos, OpensEmptyWithTheGuarantorListDisabled)
     TfrmRelTitulos *f = abre();
     auto *u = f->ui();
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Relatório de Controle de Títulos Emitidos"));
-    EXPECT_EQ(f->size(), QSize(320, 381));
+    EXPECT_EQ(f->size(), QSize(320, 400));   // the kinds take two rows
     EXPECT_EQ(f->parentWidget()->pos(), QPoint(0, 0));   // the top-left corner of the work area
     EXPECT_TRUE(u->rbTodos->isChecked());
     EXPECT_TRUE(u->rbAmbos->isChecked());
@@ -141,37 +141,61 @@ TEST_F(JanelaRelTitulos, FiltersReachTheRowsAndTheEndDayCountsWhole)
     auto *u = f->ui();
     EXPECT_EQ(exporta(f).size(), 3);
     digita(u->dtFim, QStringLiteral("31032025"));
-    EXPECT_EQ(exporta(f), QStringList{QStringLiteral("DUPLICATAS;Ana Souza;1;1;31/03/2025;33,33;;;;;;")});
+    EXPECT_EQ(exporta(f), QStringList{QStringLiteral("Duplicata;Ana Souza;1;1;31/03/2025;33,33;;;;;;")});
     EXPECT_EQ(messages.last().text, QStringLiteral("1 parcelas exportadas para \"%1\".").arg(pasta.filePath(QStringLiteral("saida.csv"))));
     u->dtFim->limpa();
     clica(u->rbPagos);
-    EXPECT_EQ(exporta(f), QStringList{QStringLiteral("PROMISSÓRIAS;Bruno Lima;2;1;10/04/2025;100,00;10/04/2025;Carla Avalista;;;;")});
+    EXPECT_EQ(exporta(f), QStringList{QStringLiteral("Promissória;Bruno Lima;2;1;10/04/2025;100,00;10/04/2025;Carla Avalista;;;;")});
     clica(u->rbTodos);
     u->lkEmpresa->escolhe(2);
-    EXPECT_EQ(exporta(f), QStringList{QStringLiteral("DUPLICATAS;Bruno Lima;1;1;01/05/2025;5,00;;;;;;")});
+    EXPECT_EQ(exporta(f), QStringList{QStringLiteral("Duplicata;Bruno Lima;1;1;01/05/2025;5,00;;;;;;")});
 }
 
-TEST_F(JanelaRelTitulos, TheGuarantorFiltersOnlyWhileItsListIsEnabled)
+TEST_F(JanelaRelTitulos, BoletosAreAKindOfTheFilterAndOfTheSpreadsheet)
+{
+    exec(QStringLiteral("INSERT INTO Duplicatas (Empresa_ID, Duplicata_ID, Cliente_ID, Tipo) VALUES (1, 9, 1, 2)"));
+    exec(QStringLiteral("INSERT INTO ItensDuplicata (Empresa_ID, Duplicata_ID, Parcela, Vencimento, Valor) "
+                        "VALUES (1, 9, 1, '2025-07-01', 10000)"));
+    TfrmRelTitulos *f = abre();
+    auto *u = f->ui();
+    EXPECT_EQ(u->rbBoleto->text(), QStringLiteral("Boleto"));
+    EXPECT_EQ(exporta(f).size(), 4);
+    clica(u->rbBoleto);
+    EXPECT_FALSE(u->lcbAvalista->isEnabled());
+    EXPECT_EQ(exporta(f), QStringList{QStringLiteral("Boleto;Ana Souza;9;1;01/07/2025;1,00;;;;;;")});
+    clica(u->rbDuplicata);
+    EXPECT_EQ(exporta(f).size(), 2);
+}
+
+TEST_F(JanelaRelTitulos, TheGuarantorListShowsAChoiceOnlyWhileItFilters)
 {
     TfrmRelTitulos *f = abre();
     auto *u = f->ui();
     clica(u->rbPromissoria);
     ASSERT_TRUE(u->lcbAvalista->isEnabled());
     u->lcbAvalista->escolhe(1);   // guarantor of no title
+    EXPECT_EQ(u->lcbAvalista->currentText(), QStringLiteral("Ana Souza"));
     EXPECT_EQ(messages.shown.size(), 0);
     clica(u->btExporta);
     EXPECT_EQ(messages.last().text, QStringLiteral("Não existem registros para os parâmetros informados."));
-    // "Ambos": the list is disabled, keeps its choice, and no longer filters.
+    // "Ambos": the list is disabled and shows no choice, and none filters.
     clica(u->rbAmbos);
     EXPECT_FALSE(u->lcbAvalista->isEnabled());
-    EXPECT_EQ(u->lcbAvalista->escolha(), 1);
+    EXPECT_EQ(u->lcbAvalista->currentText(), QString());
+    EXPECT_FALSE(u->lcbAvalista->escolha());
+    EXPECT_FALSE(f->filtro().avalista);
     EXPECT_EQ(exporta(f).size(), 3);
-    // Back to "Promissória", the choice filters again; Delete clears it.
+    // Back to "Promissória", the choice comes back and filters again; Delete clears it.
     clica(u->rbPromissoria);
+    EXPECT_EQ(u->lcbAvalista->currentText(), QStringLiteral("Ana Souza"));
+    EXPECT_EQ(u->lcbAvalista->escolha(), 1);
     u->lcbAvalista->escolhe(5);
     EXPECT_EQ(exporta(f).size(), 1);
     u->lcbAvalista->setFocus();
     QTest::keyClick(u->lcbAvalista, Qt::Key_Delete);
+    EXPECT_FALSE(u->lcbAvalista->escolha());
+    clica(u->rbAmbos);
+    clica(u->rbPromissoria);
     EXPECT_FALSE(u->lcbAvalista->escolha());
 }
 

@@ -2,6 +2,8 @@
 
 #include "FonteRelTitulos.h"
 #include "LayoutRelTitulos.h"
+#include "MaisLargos.h"
+#include "PalavrasNoLugar.h"
 #include "PdfTexto.h"
 #include "report/Fonts.h"
 #include "report/Printout.h"
@@ -41,6 +43,7 @@ protected:
         report::Printout impresso(doc);
         paginas = impresso.pageCount();
         impresso.writePdf(arquivo);
+        foraDoLugar = pdf::palavrasForaDoLugar(pdf::palavras(arquivo), impresso, pdf::Textos::Inteiros);
         // To look at the report: ZELTRA_PASTA_PDF=<folder> keeps a copy, named for its test.
         if (const QString guarda = qEnvironmentVariable("ZELTRA_PASTA_PDF"); !guarda.isEmpty()) {
             const QString copia = QStringLiteral("%1/%2.pdf").arg(
@@ -53,6 +56,7 @@ protected:
 
     QString arquivo;
     int paginas = 0;
+    QStringList foraDoLugar;   // the words of the last report out of their boxes or across a rule
 };
 
 struct Esperado {
@@ -135,9 +139,10 @@ TEST_F(RelatorioTest, GroupsByKindAndDraweeInTheGoldenDump)
 {
     const auto palavras = imprime();
     const QString texto = pdf::textoDaPagina(palavras, 1);
-    // Duplicatas, promissory notes, then the boleto under an empty heading; a drawee without a
-    // name and two drawees of one name each have their own group and total.
+    // Duplicatas, promissory notes, then the boleto under its heading; a drawee without a name
+    // and two drawees of one name each have their own group and total.
     EXPECT_LT(texto.indexOf(QStringLiteral("DUPLICATAS")), texto.indexOf(QStringLiteral("PROMISSÓRIAS")));
+    EXPECT_LT(texto.indexOf(QStringLiteral("PROMISSÓRIAS")), texto.indexOf(QStringLiteral("BOLETOS")));
     EXPECT_EQ(texto.count(QStringLiteral("Total :")), 6);
     EXPECT_EQ(texto.count(QStringLiteral("Bruno Lima")), 3);
 
@@ -178,4 +183,42 @@ TEST_F(RelatorioTest, PageOfPagesAndDraweesKeptTogether)
     const pdf::Palavra *geral = pdf::procura(palavras, QStringLiteral("Geral"), paginas);
     ASSERT_TRUE(geral);
     EXPECT_TRUE(frase(palavras, QStringLiteral("200,00"), paginas, geral->yMin, 0.3));
+}
+
+// Values too wide for their columns print whole between the rules: shrunk down to 6 points, then
+// wrapped onto more lines of a taller row; an amount right-aligned inside its column.
+TEST_F(RelatorioTest, EveryValueWholeInItsColumnBetweenTheRules)
+{
+    using mais_largos::texto;
+    const QString nome = texto(50);
+    conn.execute(QStringLiteral("INSERT INTO Clientes (Cliente_ID, RazaoSocial) VALUES (7, :n), (8, 'Curto')"),
+                 {{QStringLiteral("n"), nome}});
+    const struct {
+        qint64 duplicata;
+        int cliente;
+        QString de, ate, condicoes, observacao;
+    } titulos[] = {
+        {mais_largos::kInteiro, 7, texto(30), texto(30), texto(180), texto(200)},
+        {21, 8, QStringLiteral("2% ATE O VENCIMENTO"), QStringLiteral("10 DIAS"), QStringLiteral("PAGAMENTO EM TRES"),
+         QString()},
+    };
+    for (const auto &t : titulos)
+        conn.execute(QStringLiteral("INSERT INTO Duplicatas (Empresa_ID, Duplicata_ID, Cliente_ID, Avalista_ID, Tipo, "
+                                    "Descontode, DescontoAte, CondEspeciais, Observacao) "
+                                    "VALUES (3, :d, :c, 7, 1, :de, :ate, :cond, :obs)"),
+                     {{QStringLiteral("d"), t.duplicata}, {QStringLiteral("c"), t.cliente}, {QStringLiteral("de"), t.de},
+                      {QStringLiteral("ate"), t.ate}, {QStringLiteral("cond"), t.condicoes},
+                      {QStringLiteral("obs"), t.observacao.isEmpty() ? QVariant() : QVariant(t.observacao)}});
+    conn.execute(QStringLiteral("INSERT INTO ItensDuplicata (Empresa_ID, Duplicata_ID, Parcela, Vencimento, Valor, "
+                                "DataRecebimento) VALUES (3, :d, :p, '2888-12-28', :v, '2888-12-28'), "
+                                "(3, :d, 1, '2888-12-28', :v, NULL), (3, 21, 1, '2025-07-01', 7777777777700, NULL)"),
+                 {{QStringLiteral("d"), qint64(mais_largos::kInteiro)}, {QStringLiteral("p"), qint64(mais_largos::kParcela)},
+                  {QStringLiteral("v"), qint64(mais_largos::kValor)}});
+    FiltroRelTitulos filtro;
+    filtro.empresa = 3;
+    const auto palavras = imprime(filtro);
+    EXPECT_EQ(foraDoLugar, QStringList());   // every value read whole in its box
+    EXPECT_TRUE(pdf::procura(palavras, QStringLiteral("777.777.777,77")));
+    for (const pdf::Palavra &p : palavras)   // nothing smaller than 6 points
+        EXPECT_GE(p.yMax - p.yMin, 6 * 1.1 * 25.4 / 72 - 0.05) << p.texto.toStdString();
 }

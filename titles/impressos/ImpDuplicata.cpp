@@ -19,6 +19,17 @@ constexpr double kMargemDireitaFormulario = 196.321;
 
 const char *const kMoeda = "R$ ###,###,###,###0.00";
 
+// The amount in words, written on the two rows ruled for it from the top given: at any size it
+// shrinks to, its lines stay on them.
+Item valorPorExtenso(Box caixa, double topoDasLinhas)
+{
+    constexpr double alturaDaLinha = 4.762;
+    caixa.height = topoDasLinhas + 2 * alturaDaLinha - caixa.top;
+    report::TextItem t = textoItem(caixa, campo("Extenso"), arial(10), Esq, Quebra | Ajusta);
+    t.linePitch = alturaDaLinha;
+    return t;
+}
+
 std::vector<Item> molduraPrimeiraVia()
 {
     return {
@@ -59,7 +70,7 @@ std::vector<Item> textosPrimeiraVia()
         texto({102.659, 20.638, 13.42, 4.868}, rotulo("CNPJ: "), arial(12)),
         texto({115.888, 20.638, 77.788, 4.868}, campo("Empresa.Cnpj"), arial(12), Esq, Ajusta),
         texto({102.659, 26.194, 18.669, 4.868}, rotulo("Insc. Est.:"), arial(12)),
-        texto({120.915, 26.194, 73.29, 4.868}, campo("Empresa.InscEst"), arial(12), Esq, Ajusta),
+        texto({122.5, 26.194, 71.705, 4.868}, campo("Empresa.InscEst"), arial(12), Esq, Ajusta),
         texto({3.005, 35.454, 22.437, 4.995}, rotulo("Fones/Fax:"), arial(12, true), Dir),
         texto({25.4, 35.983, 72.761, 4.191}, campo("Empresa.Fones"), arial(10, true), Esq, Ajusta),
         texto({11.155, 40.481, 13.716, 4.995}, rotulo("e-mail:"), arial(12, true), Dir),
@@ -93,7 +104,7 @@ std::vector<Item> textosPrimeiraVia()
         texto({161.925, 75.671, 9.79, 3.704}, rotulo("FONE:"), times(9, true)),
         texto({35.719, 80.963, 19.135, 3.81}, rotulo("ENDEREÇO:"), times(9, true)),
         texto({55.563, 80.963, 99.499, 4.763}, campo("Relatorio.Endereco"), arial(9), Esq, Ajusta),
-        texto({156.36, 80.963, 15.346, 3.968}, rotulo("CELULAR:"), times(9, true)),
+        texto({156.36, 80.963, 15.346, 3.968}, rotulo("CELULAR:"), times(9, true), Esq, Ajusta),
         texto({172.77, 80.968, 22.49, 4.763}, campo("Relatorio.Celular"), arial(9), Esq, Ajusta),
         texto({35.717, 86.784, 14.023, 3.704}, rotulo("BAIRRO:"), times(9, true)),
         texto({50.535, 86.784, 38.9, 4.763}, campo("Relatorio.Bairro"), arial(9), Esq, Ajusta),
@@ -109,7 +120,7 @@ std::vector<Item> textosPrimeiraVia()
         texto({66.94, 98.161, 52.917, 4.487}, campo("Relatorio.CNPJ_CPF"), arial(9), Esq, Ajusta),
         texto({120.915, 98.161, 27.686, 3.81}, rotulo("INSC. ESTADUAL:"), times(9, true)),
         texto({151.607, 98.161, 43.921, 4.487}, campo("Relatorio.IE_RG"), arial(9), Esq, Ajusta),
-        texto({62.706, 106.098, 132.557, 8.467}, campo("Extenso"), arial(10), Esq, Quebra | Ajusta),
+        valorPorExtenso({62.706, 106.098, 132.557}, 105.569),
         // At its size this caption takes three lines and runs into the sentence below: it shrinks to two.
         texto({37.306, 106.627, 20.955, 8.114}, rotulo("VALOR POR EXTENSO"), times(10, true), Centro, Quebra | Ajusta),
         texto({34.66, 115.623, kMargemDireitaFormulario - 34.66, 2.822}, campo("Textos.Frase"), times(7), Esq, Quebra),
@@ -168,10 +179,15 @@ report::ListItem listaFaturas()
     lista.firstRow = 74.877 - 74.083;
     lista.pitch = 3.704;
     lista.maxRows = 13;
+    // Each column between its rules (at 0.794, 11.377, 21.96 and 32.544 on the form).
+    constexpr double folga = 0.2;
+    const auto entre = [&lista](double esquerda, double direita) {
+        return Box{esquerda + folga - lista.region.left, 0.529, direita - esquerda - 2 * folga, 2.879};
+    };
     lista.rowItems = {
-        textoItem({0, 0.529, 10.583, 2.879}, campo("Data", "dd/MM/yy"), arial(7)),
-        textoItem({8.996, 0.529, 12.965, 2.879}, campo("Nota"), arial(7), Centro, Ajusta),
-        textoItem({21.167, 0.529, 9.79, 2.879}, campo("Valor", "0.00"), arial(7), Dir, Ajusta),
+        textoItem(entre(0.794, 11.377), campo("Data", "dd/MM/yy"), arial(7), Centro),
+        textoItem(entre(11.377, 21.96), campo("Nota"), arial(7), Centro, Ajusta),
+        textoItem(entre(21.96, 32.544), campo("Valor", "0.00"), arial(7), Dir, Ajusta),
     };
     return lista;
 }
@@ -186,7 +202,7 @@ std::vector<Item> textosSegundaVia()
         texto({102.659, 19.315, 13.42, 4.868}, rotulo("CNPJ: "), arial(12)),
         texto({115.359, 19.315, 77.788, 4.868}, campo("Empresa.Cnpj"), arial(12), Esq, Ajusta),
         texto({102.659, 24.871, 18.669, 4.868}, rotulo("Insc. Est.:"), arial(12)),
-        texto({120.65, 24.871, 73.29, 4.868}, campo("Empresa.InscEst"), arial(12), Esq, Ajusta),
+        texto({122.5, 24.871, 71.44, 4.868}, campo("Empresa.InscEst"), arial(12), Esq, Ajusta),
         texto({2.963, 34.925, 22.437, 4.995}, rotulo("Fones/Fax:"), arial(12, true), Dir),
         texto({25.929, 35.454, 72.761, 4.191}, campo("Empresa.Fones"), arial(10, true), Esq, Ajusta),
         texto({11.684, 39.952, 13.716, 4.995}, rotulo("e-mail:"), arial(12, true), Dir),
@@ -223,7 +239,7 @@ std::vector<Item> textosSegundaVia()
         texto({162.19, 75.671, 9.79, 3.704}, rotulo("FONE:"), times(9, true)),
         texto({35.983, 81.227, 19.05, 3.704}, rotulo("ENDEREÇO:"), times(9, true)),
         texto({55.826, 81.227, 98.969, 4.763}, campo("Relatorio.Endereco"), arial(9), Esq, Ajusta),
-        texto({156.369, 81.228, 15.346, 3.968}, rotulo("CELULAR:"), times(9, true)),
+        texto({156.369, 81.228, 15.346, 3.968}, rotulo("CELULAR:"), times(9, true), Esq, Ajusta),
         texto({172.773, 81.228, 22.49, 4.763}, campo("Relatorio.Celular"), arial(9), Esq, Ajusta),
         texto({85.008, 87.048, 19.315, 3.704}, rotulo("MUNICÍPIO:"), times(9, true)),
         texto({105.116, 87.048, 67.399, 4.763}, campo("Relatorio.Cidade"), arial(9), Esq, Ajusta),
@@ -239,7 +255,7 @@ std::vector<Item> textosSegundaVia()
         texto({67.998, 98.425, 52.917, 4.763}, campo("Relatorio.CNPJ_CPF"), arial(9), Esq, Ajusta),
         texto({122.238, 98.425, 27.781, 3.704}, rotulo("INSC. ESTADUAL:"), times(9, true)),
         texto({152.929, 98.425, 42.069, 4.763}, campo("Relatorio.IE_RG"), arial(9), Esq, Ajusta),
-        texto({61.648, 106.363, 133.615, 8.731}, campo("Extenso"), arial(10), Esq, Quebra | Ajusta),
+        valorPorExtenso({61.648, 106.363, 133.615}, 105.834),
         texto({36.513, 106.892, 20.902, 8.202}, rotulo("VALOR POR EXTENSO"), times(10, true), Centro, Quebra | Ajusta),
         texto({33.867, 115.888, kMargemDireitaFormulario - 33.867, 2.91}, campo("Textos.Frase"), times(7), Esq,
               Quebra),

@@ -17,6 +17,9 @@ constexpr bool kBorda = true;
 constexpr bool kSemBorda = false;
 constexpr bool kArredondado = true;
 
+// The two silver rows the amount in words is written on.
+constexpr double kTopoDaPrimeiraFaixa = 44.45, kTopoDaSegundaFaixa = 49.742, kAlturaDaFaixa = 5.027;
+
 std::vector<Item> molduras()
 {
     using report::kSilver;
@@ -35,8 +38,8 @@ std::vector<Item> molduras()
         retangulo({61.383, 1.588, 13.229, 81.756}, kWhite, kSemBorda),
         retangulo({50.536, 12.435, 35.19, 5.292}, kSilver, kBorda, kArredondado),
         retangulo({160.338, 12.171, 34.396, 5.292}, kSilver, kBorda, kArredondado),
-        retangulo({80.169, 44.45, 114.3, 5.027}, kSilver, kBorda, kArredondado),
-        retangulo({44.715, 49.742, 149.754, 5.027}, kSilver, kBorda, kArredondado),
+        retangulo({80.169, kTopoDaPrimeiraFaixa, 114.3, kAlturaDaFaixa}, kSilver, kBorda, kArredondado),
+        retangulo({44.715, kTopoDaSegundaFaixa, 149.754, kAlturaDaFaixa}, kSilver, kBorda, kArredondado),
     };
 }
 
@@ -60,6 +63,17 @@ std::vector<Item> regras()
         linhaH(0, 87.313, 197.38, 0, report::LineStyle::Dashed),
         figura({0, 85.99, 3.969, 2.91}, "Textos.Tesoura"),
     };
+}
+
+// The amount in words, written on the two silver rows: its lines stay on them at any size, the
+// second to the bottom of the lower row.
+Item valorPorExtenso()
+{
+    constexpr double topo = 44.979;
+    report::TextItem t = textoItem({46.038, topo, 147.638, kTopoDaSegundaFaixa + kAlturaDaFaixa - topo},
+                                   campo("ValorExtenso"), arial(11, true), Esq, Quebra | Ajusta);
+    t.linePitch = kTopoDaSegundaFaixa - kTopoDaPrimeiraFaixa;
+    return t;
 }
 
 std::vector<Item> textos()
@@ -91,7 +105,7 @@ std::vector<Item> textos()
         texto({130.175, 36.248, 11.853, 2.822}, rotulo("CPF/CNPJ"), arial(7, true)),
         texto({44.979, 36.777, 1.27, 2.822}, rotulo("a"), arial(7, true)),
         texto({44.979, 44.45, 32.597, 2.822}, rotulo("ou à sua ordem a quantia de "), arial(7, true)),
-        texto({46.038, 44.979, 147.638, 9.26}, campo("ValorExtenso"), arial(11, true), Esq, Quebra | Ajusta),
+        valorPorExtenso(),
         texto({98.69, 58.473, 95.25, 3.704}, campo("Empresa.MunCompleto"), arial(10), Esq, Ajusta),
         texto({44.979, 59.796, 51.329, 2.91}, rotulo("em moeda corrente deste país, pagável em"), arial(7, true)),
         texto({15.081, 63.236, 3.704, 18.256}, rotulo("ENDEREÇO :"), arial(8, true), Esq, Gira),

@@ -52,6 +52,7 @@ protected:
     {
         bool fechou = false;
         testing_support::whenDialogShown<PreviewWindow>([&](PreviewWindow *janela) {
+            ASSERT_TRUE(QTest::qWaitFor([janela] { return janela->printout().layoutComplete(); }));
             passos(janela);
             QTest::keyClick(janela, Qt::Key_Escape);
             fechou = !janela->isVisible();
@@ -75,6 +76,71 @@ TEST_F(PreviewWindowTest, OpensMaximisedAtRealSizeCaptionedWithTheDocument)
         const QWidget *pagina = j->ui()->rolagem->widget();
         EXPECT_NEAR(pagina->width() - 24, 210 * j->logicalDpiX() / 25.4, 1.0);   // real size
     });
+}
+
+// A page of its own for each of many rows, numbered "n de N".
+std::shared_ptr<Document> muitasPaginas(int paginas)
+{
+    auto doc = std::make_shared<Document>();
+    doc->report.name = QStringLiteral("Muitas páginas");
+    Band banda;
+    banda.height = 250;
+    banda.items = {TextItem{{10, 10, 100, 6}, field(QStringLiteral("Texto")), Font{Family::Arial, 12, false}},
+                   TextItem{{10, 20, 100, 6}, Content{Content::Kind::PageOfPages, {}, {}, {}, {}},
+                            Font{Family::Arial, 12, false}}};
+    doc->report.detail.push_back(banda);
+    auto linhas = std::make_shared<TableSource>();
+    for (int i = 1; i <= paginas; ++i) {
+        linhas->addRow();
+        linhas->set(QStringLiteral("Texto"), QStringLiteral("Linha %1").arg(i));
+    }
+    doc->detailSource = QStringLiteral("Linhas");
+    doc->sources[doc->detailSource] = linhas;
+    return doc;
+}
+
+TEST_F(PreviewWindowTest, ShowsItsFirstPageWhileTheRestIsLaidOutAndEndsWithEveryPage)
+{
+    auto impresso = std::make_shared<Printout>(muitasPaginas(600), Printout::Layout::AsNeeded);
+    PreviewWindow janela(impresso);
+    std::vector<std::pair<int, bool>> pintadas;   // the page drawn, and whether the layout had ended
+    QString contagemNaPrimeira;
+    QObject::connect(&janela, &PreviewWindow::pagePainted, [&](int pagina) {
+        if (pintadas.empty())
+            contagemNaPrimeira = janela.ui()->lbPagina->text();
+        pintadas.emplace_back(pagina, impresso->layoutComplete());
+    });
+    bool terminou = false;
+    QObject::connect(&janela, &PreviewWindow::layoutFinished, [&] { terminou = true; });
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return terminou; }, 60000));
+    ASSERT_FALSE(pintadas.empty());
+    EXPECT_EQ(pintadas.front(), std::make_pair(0, false));
+    EXPECT_TRUE(contagemNaPrimeira.startsWith(QStringLiteral("Página 1 de "))) << contagemNaPrimeira.toStdString();
+    EXPECT_TRUE(contagemNaPrimeira.endsWith(QStringLiteral("…"))) << contagemNaPrimeira.toStdString();
+    // Once laid out, every page is there and the first is drawn again with the count known.
+    EXPECT_EQ(impresso->pageCount(), 600);
+    EXPECT_EQ(janela.ui()->lbPagina->text(), QStringLiteral("Página 1 de 600"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pintadas.back() == std::make_pair(0, true); }));
+    QTest::keyClick(&janela, Qt::Key_End);
+    EXPECT_EQ(janela.currentPage(), 599);
+}
+
+TEST_F(PreviewWindowTest, PrintingAndTheLastPageWaitForTheWholeLayout)
+{
+    auto impresso = std::make_shared<Printout>(muitasPaginas(300), Printout::Layout::AsNeeded);
+    PreviewWindow janela(impresso);
+    ASSERT_FALSE(impresso->layoutComplete());
+    QTest::keyClick(&janela, Qt::Key_End);
+    EXPECT_TRUE(impresso->layoutComplete());
+    EXPECT_EQ(janela.currentPage(), 299);
+    EXPECT_EQ(janela.ui()->lbPagina->text(), QStringLiteral("Página 300 de 300"));
+    auto outro = std::make_shared<Printout>(muitasPaginas(300), Printout::Layout::AsNeeded);
+    outro->layOutPages(1);
+    const QString arquivo = pasta.filePath(QStringLiteral("muitas.pdf"));
+    outro->writePdf(arquivo);
+    EXPECT_TRUE(outro->layoutComplete());
+    EXPECT_EQ(pdf::info(arquivo, QStringLiteral("Pages")).toInt(), 300);
 }
 
 TEST_F(PreviewWindowTest, MovesBetweenPagesWithButtonsAndKeys)

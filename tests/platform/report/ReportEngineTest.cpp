@@ -220,6 +220,77 @@ TEST_F(ReportEngineTest, AGroupKeptTogetherStartsANewPageRatherThanSplit)
     EXPECT_EQ(pdf::textoDaPagina(palavras, 2), QStringLiteral("4 5 6"));
 }
 
+// Two groups, the outer kept together, rows of several heights: laid out a page at a time, the
+// pages are those of the whole layout, band for band.
+TEST_F(ReportEngineTest, LaidOutAPageAtATimeThePagesAreThoseOfTheWholeLayout)
+{
+    const Font arial{Family::Arial, 10, false};
+    auto doc = documento({TextItem{{0, 0, 20, 5}, field(QStringLiteral("N")), arial}}, 23, 40);
+    for (const char *campo : {"Grupo", "N"}) {
+        Group grupo;
+        grupo.field = QString::fromLatin1(campo);
+        grupo.header.height = 11;
+        grupo.footer.height = 7;
+        grupo.keepTogether = grupo.field == QLatin1String("Grupo");
+        doc->report.groups.push_back(grupo);
+    }
+    doc->report.summary.height = 30;
+    const std::vector<Page> inteiras = paginate(*doc);
+    Pagination aos_poucos(*doc);
+    for (int paginas = 1; !aos_poucos.done(); ++paginas) {
+        aos_poucos.layOutUntil(paginas);
+        EXPECT_GE(aos_poucos.completePages(), std::min<int>(paginas, static_cast<int>(inteiras.size())));
+    }
+    const std::vector<Page> &feitas = aos_poucos.pages();
+    ASSERT_EQ(feitas.size(), inteiras.size());
+    for (size_t p = 0; p < feitas.size(); ++p) {
+        ASSERT_EQ(feitas[p].bands.size(), inteiras[p].bands.size()) << p;
+        for (size_t b = 0; b < feitas[p].bands.size(); ++b) {
+            const PlacedBand &x = feitas[p].bands[b], &y = inteiras[p].bands[b];
+            EXPECT_TRUE(x.band == y.band && x.row == y.row && x.firstRow == y.firstRow && x.lastRow == y.lastRow &&
+                        x.top == y.top && x.height == y.height)
+                << "page " << p << " band " << b;
+        }
+    }
+}
+
+// A value with a floor shrinks on its line; too wide even at the floor, it wraps at that size and
+// the row stretches: the rule under it and everything below move down, the rules across follow.
+TEST_F(ReportEngineTest, ATextWithAFloorShrinksThenWrapsAndItsRowStretchesWithItsRules)
+{
+    const Font arial{Family::Arial, 10, false};
+    TextItem valor{{2, 0.3, 20, 4.2}, field(QStringLiteral("Texto")), arial, Align::Left, true, false, true, 6};
+    auto doc = documento({valor, LineItem{{0, 4.5, 30, 0}, Edge::Top}, LineItem{{0, 0, 0, 4.5}, Edge::Left},
+                          TextItem{{2, 6, 20, 4}, literal(QStringLiteral("abaixo")), arial}},
+                         10, 3);
+    doc->report.detail.front().stretchLines = {4.5};
+    auto linhas = std::make_shared<TableSource>();
+    const char *const textos[] = {"curto", "um texto mais largo", "um texto que nem a seis pontos cabe na linha"};
+    for (const char *texto : textos) {
+        linhas->addRow();
+        linhas->set(QStringLiteral("Texto"), QString::fromLatin1(texto));
+    }
+    doc->sources[doc->detailSource] = linhas;
+    Printout impresso(doc);
+    const auto &faixas = impresso.page(0).bands;
+    double cresceu[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const PlacedBand &faixa = faixas[static_cast<size_t>(i) + 1];
+        const std::vector<Item> itens = placedItems(*doc, faixa);
+        const LaidText laid = layOutText(valor, QString::fromLatin1(textos[i]));
+        cresceu[i] = faixa.height - 10;
+        const double regra = std::get<LineItem>(itens[1]).box.top;
+        EXPECT_NEAR(std::get<LineItem>(itens[2]).box.bottom(), regra, 1e-9) << i;   // the rule across follows
+        EXPECT_NEAR(std::get<TextItem>(itens[3]).box.top - regra, 1.5, 1e-9) << i;  // what is below moves with it
+        EXPECT_LE(valor.box.top + laid.depth(), regra) << i;                           // the lines above the rule
+        EXPECT_GE(laid.points, 6.0) << i;
+        EXPECT_FALSE(laid.clip) << i;
+    }
+    EXPECT_EQ(cresceu[0], 0.0);
+    EXPECT_EQ(cresceu[1], 0.0);   // it shrank on its line
+    EXPECT_GT(cresceu[2], 0.0);
+}
+
 QByteArray figura(const char *formato)
 {
     return pdf::figuraAzul(formato, 40, 20);

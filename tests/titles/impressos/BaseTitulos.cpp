@@ -1,5 +1,6 @@
 #include "BaseTitulos.h"
 
+#include "MaisLargos.h"
 #include "Money.h"
 #include "report/Fonts.h"
 #include "report/Printout.h"
@@ -90,6 +91,39 @@ void BaseTitulos::fatura(qint64 numero, const QString &data, int nota, const QSt
          {numero, data, nota, qint64(Money::parse(valor)->units())});
 }
 
+void BaseTitulos::parcela(qint64 numero, qint64 parcela, const QString &vencimento, qint64 unidades)
+{
+    exec(QStringLiteral("INSERT INTO ItensDuplicata (Empresa_ID, Duplicata_ID, Parcela, Vencimento, Valor) "
+                        "VALUES (1, ?, ?, ?, ?)"),
+         {numero, parcela, vencimento, unidades});
+}
+
+void BaseTitulos::valoresMaisLargos(qint64 numero)
+{
+    using mais_largos::texto;
+    const qint64 maisLongo = conexao.scalar(QStringLiteral("SELECT Municipio_ID FROM Municipios "
+                                                           "ORDER BY length(Nome) DESC LIMIT 1")).toLongLong();
+    exec(QStringLiteral("UPDATE Empresa SET RazaoSocial = ?, Fantasia = ?, Cnpj = ?, InscEst = ?, InscMun = ?, "
+                        "Endereco = ?, Nro = ?, Complemento = ?, Bairro = ?, Municipio_ID = ?, CEP = ?, Fones = ?, "
+                        "email = ?, site = ? WHERE Empresa_ID = 1"),
+         {texto(100), texto(30), QString::fromLatin1(mais_largos::kCnpj), texto(18), texto(12), texto(40),
+          qint64(mais_largos::kInteiro), texto(20), texto(30), maisLongo, QString::fromLatin1(mais_largos::kCepEmpresa),
+          texto(100), texto(50), texto(100)});
+    for (qint64 id : {1, 2, 3}) {
+        exec(QStringLiteral("INSERT OR IGNORE INTO Clientes (Cliente_ID) VALUES (?)"), {id});
+        exec(QStringLiteral("UPDATE Clientes SET Fantasia = ?, RazaoSocial = ?, Endereco = ?, Bairro = ?, "
+                            "Municipio_ID = ?, CEP = ?, CNPJ_CPF = ?, IE_RG = ?, Contato = ?, Fone1 = ?, Fone2 = ?, "
+                            "Fax = ?, email = ?, Celular = ? WHERE Cliente_ID = ?"),
+             {texto(50), texto(50), texto(50), texto(30), maisLongo, QString::fromLatin1(mais_largos::kCepCliente),
+              QString::fromLatin1(mais_largos::kCnpj), texto(15), texto(50), QString::fromLatin1(mais_largos::kFone),
+              QString::fromLatin1(mais_largos::kFone), QString::fromLatin1(mais_largos::kFone), texto(50),
+              QString::fromLatin1(mais_largos::kCelular), id});
+    }
+    exec(QStringLiteral("UPDATE Duplicatas SET Avalista_ID = 2, Avalista2_ID = 3, PracaPgto_ID = ?, Descontode = ?, "
+                        "DescontoAte = ?, CondEspeciais = ?, Observacao = ? WHERE Empresa_ID = 1 AND Duplicata_ID = ?"),
+         {maisLongo, texto(30), texto(30), texto(180), texto(200), numero});
+}
+
 QString BaseTitulos::pdf(const std::shared_ptr<report::Document> &doc, const QString &nome)
 {
     const QString caminho = pasta.filePath(nome);
@@ -103,6 +137,12 @@ QString BaseTitulos::pdf(const std::shared_ptr<report::Document> &doc, const QSt
         QFile::copy(caminho, copia);
     }
     return caminho;
+}
+
+QStringList BaseTitulos::foraDoLugar(const std::shared_ptr<report::Document> &doc)
+{
+    // The forms' boxes are fixed: a text too long for its box at 5 points is cut there.
+    return pdf::palavrasForaDoLugar(pdf::palavras(pdf(doc)), report::Printout(doc), pdf::Textos::PodemSerCortados);
 }
 
 void BaseTitulos::confereGolden(const std::vector<pdf::Palavra> &palavras, const QString &nome)

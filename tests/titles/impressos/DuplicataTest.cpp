@@ -1,5 +1,7 @@
 #include "BaseTitulos.h"
 
+#include "MaisLargos.h"
+
 #include "report/Printout.h"
 
 #include <QImage>
@@ -119,9 +121,10 @@ TEST_F(DuplicataTest, EveryItemSitsWhereTheFormPutsIt)
         {"Data", 3.175, 69.586, 6.085, 3.704, Medida::Centro, true},
         {"Nota Nº", 11.642, 69.586, 10.319, 3.704, Medida::Centro, true},
         {"Valor", 23.283, 69.586, 8.731, 3.704, Medida::Centro, true},
-        {"20/02/25", 1.588, 74.877 + 0.529, 10.583, 2.879, Medida::Esquerda, true},
-        {"1234", 1.588 + 8.996, 74.877 + 0.529, 12.965, 2.879, Medida::Centro, true},
-        {"60,00", 1.588 + 21.167, 74.877 + 0.529, 9.79, 2.879, Medida::Direita, true},
+        // The invoice list: each column between its rules, 0.2 mm clear of them.
+        {"20/02/25", 0.994, 74.877 + 0.529, 10.183, 2.879, Medida::Centro, true},
+        {"1234", 11.577, 74.877 + 0.529, 10.183, 2.879, Medida::Centro, true},
+        {"60,00", 22.16, 74.877 + 0.529, 10.184, 2.879, Medida::Direita, true},
         {"40,00", 1.588 + 21.167, 74.877 + 3.704 + 0.529, 9.79, 2.879, Medida::Direita, true},
         {"MUNICÍPIO:", 85.008, 87.048, 19.315, 3.704, Medida::Esquerda, true},
         {"A MESMA", 66.94, 92.604, 94.456, 3.704, Medida::Esquerda, true},
@@ -332,6 +335,23 @@ TEST_F(DuplicataTest, LongNamesStayInsideTheirBoxesAndEmptyFieldsPrintNothing)
                         p.texto == QStringLiteral("INSC.") || p.texto == QStringLiteral("CNPJ.(MF):"))
                 << p.texto.toStdString();
         }
+}
+
+// Every field at its widest, thirteen invoices, both copies: each word inside its box, no rule
+// across a word.
+TEST_F(DuplicataTest, TheWidestValuesStayInsideTheirBoxesClearOfTheRules)
+{
+    const qint64 numero = mais_largos::kInteiro;
+    titulo(numero, 0, campinas);
+    valoresMaisLargos(numero);
+    parcela(numero, 1, QStringLiteral("2888-12-28"), mais_largos::kValor);
+    parcela(numero, mais_largos::kParcela, QStringLiteral("2888-12-28"), mais_largos::kValor);
+    // The invoice list is a column of the form 10 mm wide: at 5 points it holds seven digits
+    // and the cents.
+    for (int i = 0; i < 13; ++i)
+        fatura(numero, QStringLiteral("2888-12-28"), mais_largos::kNota, QStringLiteral("-9.999.999,99"));
+    for (const Natureza natureza : {Natureza::Venda, Natureza::Servico})
+        EXPECT_EQ(foraDoLugar(documentos::duplicatas(conexao, 1, numero, natureza, true)), QStringList());
 }
 
 TEST_F(DuplicataTest, AmountsInWordsPrintWholeInsideTheirBox)

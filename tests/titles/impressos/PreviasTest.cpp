@@ -2,6 +2,7 @@
 
 #include "ScriptedMessages.h"
 #include "report/PreviewWindow.h"
+#include "report/Printout.h"
 #include "ui_PreviewWindow.h"
 
 #include <QDir>
@@ -33,6 +34,7 @@ protected:
         QString legenda, rotulo;
         double zoom = 0;
         testing_support::whenDialogShown<report::PreviewWindow>([&](report::PreviewWindow *j) {
+            ASSERT_TRUE(QTest::qWaitFor([j] { return j->printout().layoutComplete(); }));
             legenda = j->windowTitle();
             rotulo = j->ui()->lbPagina->text();
             zoom = j->zoom();

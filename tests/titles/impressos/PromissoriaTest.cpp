@@ -1,5 +1,7 @@
 #include "BaseTitulos.h"
 
+#include "MaisLargos.h"
+
 #include "report/Printout.h"
 
 #include <QLocale>
@@ -204,6 +206,46 @@ TEST_F(PromissoriaTest, TheAmountInWordsStartsClearOfItsCaptionAndFitsTwoLines)
     EXPECT_EQ(lidas.join(QLatin1Char(' ')),
               QStringLiteral("(QUATROCENTOS E QUARENTA E QUATRO MIL, QUATROCENTOS E QUARENTA E QUATRO REAIS E "
                              "QUARENTA E QUATRO CENTAVOS)"));
+}
+
+// Every field at its widest, on each of the three notes of a sheet.
+TEST_F(PromissoriaTest, TheWidestValuesStayInsideTheirBoxesClearOfTheRules)
+{
+    const qint64 numero = mais_largos::kInteiro;
+    titulo(numero, 1);
+    valoresMaisLargos(numero);
+    for (qint64 p : {qint64(1), qint64(2), qint64(mais_largos::kParcela)})
+        parcela(numero, p, QStringLiteral("2888-09-28"), mais_largos::kValor);
+    EXPECT_EQ(foraDoLugar(notas(numero)), QStringList());
+}
+
+// The amount in words is written on the note's two silver rows: at any size it shrinks to,
+// each of its lines lies on one row, between the row's borders.
+TEST_F(PromissoriaTest, TheAmountInWordsKeepsToTheSilverRowsAtAnySize)
+{
+    constexpr double kPrimeiraFaixa = 44.45, kSegundaFaixa = 49.742, kAlturaFaixa = 5.027;
+    const char *const valores[] = {"1,00", "1.234,56", "444.444,44", "777.777.777,77", "99.999.999.999.999,99"};
+    qint64 numero = 80;
+    for (const char *valor : valores) {
+        SCOPED_TRACE(valor);
+        titulo(numero, 1);
+        parcelas(numero, {QString::fromLatin1(valor)});
+        auto doc = notas(numero++);
+        const auto palavras = pdf::palavras(pdf(doc));
+        int naPrimeira = 0, naSegunda = 0;
+        for (const pdf::Palavra &p : pdf::daPagina(palavras, 1)) {
+            // The amount's words are capitals; the captions beside them are not.
+            if (p.xMin < kX + 46 || p.yMin < origemDaNota(0) + kPrimeiraFaixa - 1 ||
+                p.yMax > origemDaNota(0) + kSegundaFaixa + kAlturaFaixa + 1 || p.texto != p.texto.toUpper())
+                continue;
+            const double faixa = p.yMin < origemDaNota(0) + kSegundaFaixa - 0.5 ? kPrimeiraFaixa : kSegundaFaixa;
+            (faixa == kPrimeiraFaixa ? naPrimeira : naSegunda)++;
+            EXPECT_GE(p.yMin, origemDaNota(0) + faixa - 0.05) << p.texto.toStdString();
+            EXPECT_LE(p.yMax, origemDaNota(0) + faixa + kAlturaFaixa + 0.05) << p.texto.toStdString();
+        }
+        EXPECT_GT(naPrimeira, 0);
+        EXPECT_EQ(foraDoLugar(doc), QStringList());
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "BaseTitulos.h"
 
+#include "MaisLargos.h"
+
 #include "../../registers/Programa.h"
 
 #include "BarraCadastro.h"
@@ -150,6 +152,14 @@ TEST_F(RelClientesTest, FiftyCharacterNamesStayInsideTheirBoxes)
                 p.xMin < kX + c.left + c.width) {
                 EXPECT_LE(p.xMax, kX + c.left + c.width + kTolerancia) << p.texto.toStdString();
             }
+}
+
+TEST_F(RelClientesTest, TheWidestValuesStayInsideTheirBoxesClearOfTheRules)
+{
+    titulo(1, 0);
+    valoresMaisLargos(1);
+    exec(QStringLiteral("UPDATE Clientes SET Cliente_ID = ? WHERE Cliente_ID = 3"), {qint64(mais_largos::kParcela)});
+    EXPECT_EQ(foraDoLugar(documentos::relacaoClientes(conexao, pdf::figuraAzul("JPEG", 400, 100))), QStringList());
 }
 
 TEST_F(RelClientesTest, NoClientsNoList)
