@@ -23,8 +23,9 @@ raiz_limpa() {
   rm -rf "$cache/novo"
 }
 
-# A fresh root from the clean one in a new folder, with /proc, /sys, /dev and the name service
-# of this machine; its path in $root. Removed, with its mounts, when the script exits.
+# A fresh root from the clean one in a new folder, with /proc, /sys, /dev, the name service and
+# the local certificate authorities of this machine; its path in $root. Removed, with its
+# mounts, when the script exits.
 raiz_nova() {
   raiz_limpa
   root=$(mktemp -d /var/tmp/zeltra-raiz.XXXXXX)
@@ -36,6 +37,12 @@ raiz_nova() {
   mount --bind /dev/pts "$root/dev/pts"
   mount -t tmpfs tmpfs "$root/dev/shm"
   cp /etc/resolv.conf "$root/etc/resolv.conf"
+  # The certificate authorities this machine adds to Debian's (a network that inspects TLS needs
+  # them): ca-certificates takes them in when it is installed in the root.
+  if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+    mkdir -p "$root/usr/local/share/ca-certificates"
+    cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+  fi
 }
 
 raiz_remove() {
