@@ -1,5 +1,7 @@
 #include "FileNames.h"
 
+#include "text/Controls.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -167,21 +169,7 @@ std::optional<QString> restoreTarget(const QString &stored, const QString &targe
 
 QString printableName(const QString &name)
 {
-    QString shown;
-    shown.reserve(name.size());
-    for (const QChar c : name) {
-        if (c == QLatin1Char('\t'))
-            shown += QLatin1String("\\t");
-        else if (c == QLatin1Char('\n'))
-            shown += QLatin1String("\\n");
-        else if (c == QLatin1Char('\r'))
-            shown += QLatin1String("\\r");
-        else if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            shown += c;
-    }
-    return shown;
+    return text::escapedControls(name);
 }
 
 } // namespace zeltra::backup

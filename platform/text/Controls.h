@@ -23,4 +23,12 @@ enum class Lines { Single, Multi };
 // control character goes.
 QString withoutControls(const QString &text, Lines lines = Lines::Single);
 
+// Whether a backslash in the text is written doubled, so that the escapes can be read back.
+enum class Backslash { AsIs, Doubled };
+
+// The text shown as it is stored, on one line: tab, line feed and carriage return as \t, \n,
+// \r, and every other control or format character (direction overrides among them) as \xHH,
+// so that a name or a value cannot move a terminal's cursor or turn the text around.
+QString escapedControls(const QString &text, Backslash backslash = Backslash::AsIs);
+
 } // namespace zeltra::text

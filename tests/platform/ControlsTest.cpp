@@ -23,3 +23,23 @@ TEST(Controls, TheControlsAreCategoryCcAndTheDirectionOverridesAndIsolates)
         EXPECT_EQ(isControl(QChar(u)), esperado) << std::hex << int(u);
     }
 }
+
+TEST(Controls, EscapedTextShowsEveryControlAndDirectionOverrideOnOneLine)
+{
+    struct Caso {
+        QString texto;
+        QString como;
+        QString dobrada;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("a\tb\nc\rd"), QStringLiteral("a\\tb\\nc\\rd"), QStringLiteral("a\\tb\\nc\\rd")},
+        {QStringLiteral("\x1b[2Jfim"), QStringLiteral("\\x1b[2Jfim"), QStringLiteral("\\x1b[2Jfim")},
+        {QStringLiteral("Loja \u202Eodnum"), QStringLiteral("Loja \\x202eodnum"), QStringLiteral("Loja \\x202eodnum")},
+        {QStringLiteral("C:\\x01"), QStringLiteral("C:\\x01"), QStringLiteral("C:\\\\x01")},
+        {QStringLiteral("Ação Nº 5"), QStringLiteral("Ação Nº 5"), QStringLiteral("Ação Nº 5")},
+    };
+    for (const Caso &c : casos) {
+        EXPECT_EQ(escapedControls(c.texto), c.como) << c.como.toStdString();
+        EXPECT_EQ(escapedControls(c.texto, Backslash::Doubled), c.dobrada) << c.como.toStdString();
+    }
+}

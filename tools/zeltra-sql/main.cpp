@@ -23,6 +23,7 @@
 #include "db/DatabaseError.h"
 #include "db/Motor.h"
 #include "db/Statement.h"
+#include "text/Controls.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -122,24 +123,9 @@ QString field(sqlite3_stmt *statement, int column)
     default:
         break;
     }
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
-                                           sqlite3_column_bytes(statement, column));
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\t'))
-            escaped += QLatin1String("\\t");
-        else if (c == QLatin1Char('\n'))
-            escaped += QLatin1String("\\n");
-        else if (c == QLatin1Char('\r'))
-            escaped += QLatin1String("\\r");
-        else if (c == QLatin1Char('\\'))
-            escaped += QLatin1String("\\\\");
-        else if (c.category() == QChar::Other_Control)
-            escaped += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            escaped += c;
-    }
-    return escaped;
+    const QString valor = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                            sqlite3_column_bytes(statement, column));
+    return text::escapedControls(valor, text::Backslash::Doubled);
 }
 
 // Runs every statement of the text in order, printing the rows of those that return some.
