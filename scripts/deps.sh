@@ -14,6 +14,10 @@ packages=(
   fonts-liberation2 poppler-utils openssl
   file desktop-file-utils appstream man-db lintian systemd
   sqlcipher   # tests only: it makes database files in the scheme of the program's earlier versions
+  mdbtools-dev                 # reads the classic program's Access (Jet 4) database to convert it
+  qt6-charts-dev               # the charts of the receivables reports
+  libqrencode-dev              # the Pix QR codes printed on boletos and duplicatas
+  mdbtools zbar-tools          # tests only: independent readers of Jet files and of printed barcodes
 )
 # npm fetches the engine; a machine that has no npm command gets Debian's.
 command -v npm >/dev/null || packages+=(npm)
