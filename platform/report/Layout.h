@@ -115,7 +115,22 @@ struct ListItem {
     int maxRows = 0;
 };
 
-using Item = std::variant<TextItem, PictureItem, RectItem, LineItem, ListItem>;
+// The digits of a field as an Interleaved 2 of 5 barcode of vector bars. The box holds the
+// symbol and its blank quiet zone on either side; the bars fill the rest of its width.
+struct BarcodeItem {
+    Box box;
+    QString field;
+    double quietZone = 5;      // mm
+};
+
+// The text of a field as a QR symbol of vector squares: the largest square the box holds,
+// centred, its four-module quiet zone inside it.
+struct QrItem {
+    Box box;
+    QString field;
+};
+
+using Item = std::variant<TextItem, PictureItem, RectItem, LineItem, ListItem, BarcodeItem, QrItem>;
 
 // A horizontal strip of the page; its items are drawn in the order listed.
 // A band stretches where a text with a floor needs more lines than its row holds: the row ends

@@ -1,6 +1,7 @@
 #include "report/Printout.h"
 
 #include "FileReplace.h"
+#include "report/Barras.h"
 #include "report/Fonts.h"
 #include "report/TextLayout.h"
 
@@ -12,6 +13,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QTemporaryFile>
+
+#include <algorithm>
 
 namespace zeltra::report {
 namespace {
@@ -125,6 +128,44 @@ void drawLine(QPainter &painter, const LineItem &item, const Origin &origin)
     painter.restore();
 }
 
+// Dark shapes with no outline and no smoothing, so that neighbours meet without a seam.
+void fillDark(QPainter &painter, const std::vector<QRectF> &shapes)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    for (const QRectF &shape : shapes)
+        painter.drawRect(shape);
+    painter.restore();
+}
+
+void drawBarcode(QPainter &painter, const BarcodeItem &item, const QString &digits, const Origin &origin)
+{
+    const double bars = item.box.width - 2 * item.quietZone;
+    std::vector<QRectF> shapes;
+    for (const Faixa &bar : barrasI25(digits, bars))
+        shapes.push_back(origin.box({item.box.left + item.quietZone + bar.inicio, item.box.top, bar.largura, item.box.height}));
+    fillDark(painter, shapes);
+}
+
+void drawQr(QPainter &painter, const QrItem &item, const QString &text, const Origin &origin)
+{
+    constexpr int kQuietModules = 4;
+    const ModulosQr qr = modulosQr(text);
+    if (qr.lado == 0)
+        return;
+    const double side = std::min(item.box.width, item.box.height);
+    const double module = side / (qr.lado + 2 * kQuietModules);
+    const double left = item.box.left + (item.box.width - side) / 2 + kQuietModules * module;
+    const double top = item.box.top + (item.box.height - side) / 2 + kQuietModules * module;
+    std::vector<QRectF> shapes;
+    for (size_t row = 0; row < qr.linhas.size(); ++row)
+        for (const Faixa &run : qr.linhas[row])
+            shapes.push_back(origin.box({left + run.inicio * module, top + double(row) * module, run.largura * module, module}));
+    fillDark(painter, shapes);
+}
+
 void drawList(QPainter &painter, const Document &document, const ListItem &list, const Origin &origin)
 {
     Source *rows = document.source(list.source);
@@ -173,6 +214,10 @@ void Printout::drawBand(QPainter &painter, const PlacedBand &placed, int pageNum
             drawRect(painter, *rect, origin);
         else if (const auto *line = std::get_if<LineItem>(&item))
             drawLine(painter, *line, origin);
+        else if (const auto *barcode = std::get_if<BarcodeItem>(&item))
+            drawBarcode(painter, *barcode, document_->value(barcode->field, placed.row).asString(), origin);
+        else if (const auto *qr = std::get_if<QrItem>(&item))
+            drawQr(painter, *qr, document_->value(qr->field, placed.row).asString(), origin);
         else
             drawList(painter, *document_, std::get<ListItem>(item), origin);
     }
