@@ -1,12 +1,10 @@
 #include "Ascii.h"
 
-#include "text/Controls.h"
-
 namespace zeltra::banks {
 
 QString asciiSemAcentos(const QString &texto)
 {
-    const QString decomposto = text::withoutControls(texto).normalized(QString::NormalizationForm_KD);
+    const QString decomposto = texto.normalized(QString::NormalizationForm_KD);
     QString saida;
     saida.reserve(decomposto.size());
     for (const QChar c : decomposto) {

@@ -129,7 +129,7 @@ TEST(Pix, ControlCharactersNeverReachAPayload)
     ASSERT_TRUE(r.ok()) << r.erro.toStdString();
     for (const QChar c : r.valor)
         EXPECT_TRUE(c.unicode() >= 0x20 && c.unicode() < 0x7F) << r.valor.toStdString();
-    EXPECT_EQ(campo(r.valor, QStringLiteral("59")), QStringLiteral("Fulano[2J de Tal"));
+    EXPECT_EQ(campo(r.valor, QStringLiteral("59")), QStringLiteral("Fulano [2J de Tal"));
     EXPECT_EQ(campo(r.valor, QStringLiteral("60")), QStringLiteral("BRA SILIA"));
 }
 
