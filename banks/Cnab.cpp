@@ -1,6 +1,6 @@
 #include "Cnab.h"
 
-#include "Ascii.h"
+#include "Boletos.h"
 #include "Digitos.h"
 
 
@@ -14,7 +14,7 @@ class Registro {
 public:
     Registro &alfa(int n, const QString &texto)
     {
-        linha_ += asciiSemAcentos(texto).toUpper().left(n).leftJustified(n, u' ').toLatin1();
+        linha_ += TextoParaImpressora(texto).toUpper().left(n).leftJustified(n, u' ').toLatin1();
         return *this;
     }
     Registro &brancos(int n) { return alfa(n, {}); }
@@ -313,6 +313,47 @@ std::vector<Linha> linhas(const QByteArray &arquivo, int largura)
     return saida;
 }
 
+// Where a layout keeps each figure of a slip: in its first record (240: segment T; 400: the
+// type 1 record) or in the second (240: segment U), between two 1-based positions.
+struct Posicao {
+    bool segundo;
+    int inicio, fim;
+};
+struct CamposRetorno {
+    Posicao ocorrencia, nossoNumero, controle, motivos, dataOcorrencia, dataCredito;
+    Posicao valorTitulo, valorPago, juros, desconto, abatimento, tarifa;
+};
+
+const CamposRetorno kCampos240{{false, 16, 17},  {false, 38, 57},  {false, 106, 130}, {false, 214, 223},
+                               {true, 138, 145}, {true, 146, 153}, {false, 82, 96},   {true, 78, 92},
+                               {true, 18, 32},   {true, 33, 47},   {true, 48, 62},    {false, 199, 213}};
+const CamposRetorno kCampos400{{false, 109, 110}, {false, 71, 82},   {false, 38, 62},   {false, 319, 328},
+                               {false, 111, 116}, {false, 296, 301}, {false, 153, 165}, {false, 254, 266},
+                               {false, 267, 279}, {false, 241, 253}, {false, 228, 240}, {false, 176, 188}};
+
+LinhaRetorno linhaRetorno(const CamposRetorno &c, const Linha &primeiro, const Linha &segundo)
+{
+    const auto texto = [&](Posicao p) { return (p.segundo ? segundo : primeiro).aparado(p.inicio, p.fim); };
+    const auto valor = [&](Posicao p) { return (p.segundo ? segundo : primeiro).centavos(p.inicio, p.fim); };
+    const auto data = [&](Posicao p) { return (p.segundo ? segundo : primeiro).data(p.inicio, p.fim); };
+    LinhaRetorno l;
+    l.linha = primeiro.noArquivo();
+    l.ocorrencia = texto(c.ocorrencia);
+    primeiro.exige(l.ocorrencia.size() == 2 && soDigitos(l.ocorrencia), "a ocorrência não é um número.");
+    l.nossoNumero = texto(c.nossoNumero);
+    l.controle = texto(c.controle);
+    l.motivos = texto(c.motivos);
+    l.dataOcorrencia = data(c.dataOcorrencia);
+    l.dataCredito = data(c.dataCredito);
+    l.valorTitulo = valor(c.valorTitulo);
+    l.valorPago = valor(c.valorPago);
+    l.juros = valor(c.juros);
+    l.desconto = valor(c.desconto);
+    l.abatimento = valor(c.abatimento);
+    l.tarifa = valor(c.tarifa);
+    return l;
+}
+
 Retorno retorno240(const std::vector<Linha> &ls)
 {
     Retorno r;
@@ -343,23 +384,7 @@ Retorno retorno240(const std::vector<Linha> &ls)
             const bool temU = j + 2 < ls.size() && ls[j + 1].texto(8, 8) == QLatin1String("3")
                               && ls[j + 1].texto(14, 14) == QLatin1String("U");
             t.exige(temU, "o segmento T não é seguido do seu segmento U.");
-            const Linha &u = ls[++j];
-            LinhaRetorno l;
-            l.linha = t.noArquivo();
-            l.ocorrencia = t.texto(16, 17);
-            t.exige(soDigitos(l.ocorrencia), "a ocorrência não é um número.");
-            l.nossoNumero = t.aparado(38, 57);
-            l.valorTitulo = t.centavos(82, 96);
-            l.controle = t.aparado(106, 130);
-            l.tarifa = t.centavos(199, 213);
-            l.motivos = t.aparado(214, 223);
-            l.juros = u.centavos(18, 32);
-            l.desconto = u.centavos(33, 47);
-            l.abatimento = u.centavos(48, 62);
-            l.valorPago = u.centavos(78, 92);
-            l.dataOcorrencia = u.data(138, 145);
-            l.dataCredito = u.data(146, 153);
-            r.linhas.push_back(l);
+            r.linhas.push_back(linhaRetorno(kCampos240, t, ls[++j]));
         }
         const Linha &fim = ls[j];
         fim.exige(fim.texto(8, 8) == QLatin1String("5") && fim.texto(4, 7) == lote, "esperava o trailer do lote.");
@@ -396,22 +421,7 @@ Retorno retorno400(const std::vector<Linha> &ls)
         l.exige(tipo == QLatin1String("1") || tipo == QLatin1String("3"), "o tipo do registro não é de um retorno.");
         if (tipo != QLatin1String("1"))
             continue;   // type 3 shares the credit among accounts: nothing the receipts use
-        LinhaRetorno lr;
-        lr.linha = l.noArquivo();
-        lr.controle = l.aparado(38, 62);
-        lr.nossoNumero = l.aparado(71, 82);
-        lr.ocorrencia = l.texto(109, 110);
-        l.exige(soDigitos(lr.ocorrencia), "a ocorrência não é um número.");
-        lr.dataOcorrencia = l.data(111, 116);
-        lr.valorTitulo = l.centavos(153, 165);
-        lr.tarifa = l.centavos(176, 188);
-        lr.abatimento = l.centavos(228, 240);
-        lr.desconto = l.centavos(241, 253);
-        lr.valorPago = l.centavos(254, 266);
-        lr.juros = l.centavos(267, 279);
-        lr.dataCredito = l.data(296, 301);
-        lr.motivos = l.aparado(319, 328);
-        r.linhas.push_back(lr);
+        r.linhas.push_back(linhaRetorno(kCampos400, l, l));
     }
     return r;
 }

@@ -1,6 +1,6 @@
 #include "Pix.h"
 
-#include "Ascii.h"
+#include "Boletos.h"
 #include "text/Controls.h"
 
 #include <QList>
@@ -28,7 +28,7 @@ QString crcHex(const QString &dados)
 // A name or a city as the payload takes it: ASCII, blanks run together, cut.
 QString textoCurto(const QString &texto, int maior)
 {
-    return asciiSemAcentos(texto).simplified().left(maior).trimmed();
+    return TextoParaImpressora(texto).simplified().left(maior).trimmed();
 }
 
 QString valorPix(Money valor)
@@ -96,7 +96,7 @@ Resultado<QString> payloadPix(const Pix &pix)
     const QString chave = pix.chave.trimmed();
     if (chave.isEmpty())
         return Resultado<QString>::falha(QStringLiteral("Falta a chave Pix."));
-    if (chave.size() > kMaiorChave || asciiSemAcentos(chave) != chave || chave.contains(u' '))
+    if (chave.size() > kMaiorChave || TextoParaImpressora(chave) != chave || chave.contains(u' '))
         return Resultado<QString>::falha(QStringLiteral("A chave Pix tem caracteres ou tamanho que o Pix não aceita."));
     const QString nome = textoCurto(pix.nome, kMaiorNomePix);
     const QString cidade = textoCurto(pix.cidade, kMaiorCidadePix);
@@ -123,7 +123,7 @@ Resultado<QString> payloadPix(const Pix &pix)
 
 Resultado<bool> conferePayloadPix(const QString &payload)
 {
-    if (payload.isEmpty() || asciiSemAcentos(payload) != payload)
+    if (payload.isEmpty() || TextoParaImpressora(payload) != payload)
         return recusa("O Pix tem caracteres fora do ASCII ou de controle.");
     if (payload.size() < 8 || !payload.mid(payload.size() - 8, 4).startsWith(QLatin1String("6304")))
         return recusa("O Pix não termina no seu CRC.");
