@@ -12,8 +12,8 @@ namespace zeltra::banks {
 namespace {
 
 const QString kGui = QStringLiteral("br.gov.bcb.pix");
-constexpr int kMaiorCampo = 99;
 constexpr int kMaiorChave = 77;
+constexpr int kMaiorValor = 13;   // "9999999999.99"
 
 QString tlv(const char *id, const QString &valor)
 {
@@ -108,9 +108,11 @@ Resultado<QString> payloadPix(const Pix &pix)
     QString payload = tlv("00", QStringLiteral("01")) + tlv("26", tlv("00", kGui) + tlv("01", chave))
                       + tlv("52", QStringLiteral("0000")) + tlv("53", QStringLiteral("986"));
     if (pix.valor) {
-        if (*pix.valor <= Money() || pix.valor->rounded(2) != *pix.valor)
-            return Resultado<QString>::falha(QStringLiteral("O valor do Pix deve ser positivo, em centavos."));
-        payload += tlv("54", valorPix(*pix.valor));
+        const QString valor = valorPix(*pix.valor);
+        if (*pix.valor <= Money() || pix.valor->rounded(2) != *pix.valor || valor.size() > kMaiorValor)
+            return Resultado<QString>::falha(
+                QStringLiteral("O valor do Pix deve ser positivo, em centavos, e ter até 13 caracteres."));
+        payload += tlv("54", valor);
     }
     payload += tlv("58", QStringLiteral("BR")) + tlv("59", nome) + tlv("60", cidade) + tlv("62", tlv("05", txid));
     payload += QStringLiteral("6304");

@@ -68,6 +68,7 @@ TEST(Pix, AmountTxidNamesAndCities)
         {"Fulano de Tal", "BRASILIA", "10,50", "E1T12P3", "Fulano de Tal", "BRASILIA", "10.50", "E1T12P3"},
         {"Fulano de Tal", "BRASILIA", "1.234,00", "", "Fulano de Tal", "BRASILIA", "1234.00", "***"},
         {"Fulano de Tal", "BRASILIA", "0,01", "", "Fulano de Tal", "BRASILIA", "0.01", "***"},
+        {"Fulano de Tal", "BRASILIA", "9.999.999.999,99", "", "Fulano de Tal", "BRASILIA", "9999999999.99", "***"},
         // Accents dropped, then cut to 25 and 15.
         {"Comércio de Peças São João Ltda", "São José dos Campos", "", "", "Comercio de Pecas Sao Joa",
          "Sao Jose dos Ca", "", "***"},
@@ -112,6 +113,7 @@ TEST(Pix, WhatCannotMakeAPayloadIsRefused)
         {"zero amount", [] { Pix p = exemplo(); p.valor = Money(); return p; }()},
         {"negative amount", [] { Pix p = exemplo(); p.valor = Money::fromCents(-1); return p; }()},
         {"fraction of a cent", [] { Pix p = exemplo(); p.valor = Money::fromUnits(1); return p; }()},
+        {"amount of 14 characters", [] { Pix p = exemplo(); p.valor = Money::fromCents(1000000000000); return p; }()},
     };
     for (const auto &c : casos) {
         const auto r = payloadPix(c.pix);
