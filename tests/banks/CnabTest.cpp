@@ -11,7 +11,7 @@ using namespace zeltra::banks;
 namespace {
 
 // A drawee's name of 60 characters with accents: the fields take its first 40 without them.
-const char kNomeLongo[] = "José Antônio da Conceição Figueiredo Gonçalves de Magalhães J";
+const char kNomeLongo[] = "José Antônio da Conceição Figueiredo Gonçalves Magalhães Jr.";
 
 Pagador pagadorCpf()
 {
@@ -105,6 +105,7 @@ TEST(Cnab, GoldenRemessas)
         {"remessa-bb-240.rem", remessaCnab240(remessaBb()), kCnab240},
         {"remessa-bradesco-400.rem", remessaCnab400(remessaBradesco()), kCnab400},
     };
+    ASSERT_EQ(QString::fromUtf8(kNomeLongo).size(), 60);
     for (const auto &c : casos) {
         ASSERT_TRUE(c.arquivo.ok()) << c.nome << c.arquivo.erro.toStdString();
         EXPECT_EQ(c.arquivo.valor, golden(c.nome, c.arquivo.valor)) << c.nome;
