@@ -16,86 +16,48 @@ std::vector<Banco> tabela()
 {
     using F = Fonte;
     const Modulo11 caixa = pesosDoisA(9, RestoModulo11::ZeroAcimaDe9);
-    std::vector<Banco> t;
+    return {
+        {.codigo = QStringLiteral("001"), .digito = QStringLiteral("9"), .nome = QStringLiteral("Banco do Brasil"),
+         .carteiras = QStringLiteral("17/18"), .tamanhoConta = 8, .tamanhoCarteira = 2, .tamanhoBeneficiario = 7,
+         .tamanhoSequencia = 10, .convenioNoNossoNumero = true,
+         .campoLivre = {literal("000000"), campo(F::NossoNumero, 17), campo(F::Carteira, 2)}},
 
-    Banco bb;
-    bb.codigo = QStringLiteral("001");
-    bb.digito = QStringLiteral("9");
-    bb.nome = QStringLiteral("Banco do Brasil");
-    bb.carteiras = QStringLiteral("17/18");
-    bb.tamanhoConta = 8;
-    bb.tamanhoCarteira = 2;
-    bb.tamanhoBeneficiario = 7;
-    bb.tamanhoSequencia = 10;
-    bb.convenioNoNossoNumero = true;
-    bb.campoLivre = {literal("000000"), campo(F::NossoNumero, 17), campo(F::Carteira, 2)};
-    t.push_back(bb);
+        {.codigo = QStringLiteral("341"), .digito = QStringLiteral("7"), .nome = QStringLiteral("Itaú"),
+         .carteiras = QStringLiteral("109"), .tamanhoConta = 5, .tamanhoCarteira = 3, .tamanhoSequencia = 8,
+         .campoLivre = {campo(F::Carteira, 3), campo(F::NossoNumero, 8), campo(F::DvNossoNumero, 1), campo(F::Agencia, 4),
+                        campo(F::Conta, 5), campo(F::DvConta, 1), literal("000")},
+         .dvNossoNumero = modulo10Sobre(
+             {campo(F::Agencia, 4), campo(F::Conta, 5), campo(F::Carteira, 3), campo(F::NossoNumero, 8)}),
+         .dvConta = modulo10Sobre({campo(F::Agencia, 4), campo(F::Conta, 5)})},
 
-    Banco itau;
-    itau.codigo = QStringLiteral("341");
-    itau.digito = QStringLiteral("7");
-    itau.nome = QStringLiteral("Itaú");
-    itau.carteiras = QStringLiteral("109");
-    itau.tamanhoConta = 5;
-    itau.tamanhoCarteira = 3;
-    itau.tamanhoSequencia = 8;
-    itau.campoLivre = {campo(F::Carteira, 3), campo(F::NossoNumero, 8), campo(F::DvNossoNumero, 1),
-                       campo(F::Agencia, 4), campo(F::Conta, 5), campo(F::DvConta, 1), literal("000")};
-    itau.dvNossoNumero = modulo10Sobre({campo(F::Agencia, 4), campo(F::Conta, 5), campo(F::Carteira, 3),
-                                        campo(F::NossoNumero, 8)});
-    itau.dvConta = modulo10Sobre({campo(F::Agencia, 4), campo(F::Conta, 5)});
-    t.push_back(itau);
+        {.codigo = QStringLiteral("237"), .digito = QStringLiteral("2"), .nome = QStringLiteral("Bradesco"),
+         .carteiras = QStringLiteral("09"), .tamanhoConta = 7, .tamanhoCarteira = 2, .tamanhoSequencia = 11,
+         .campoLivre = {campo(F::Agencia, 4), campo(F::Carteira, 2), campo(F::NossoNumero, 11), campo(F::Conta, 7),
+                        literal("0")},
+         .dvNossoNumero = modulo11Sobre(pesosDoisA(7, RestoModulo11::Bradesco),
+                                        {campo(F::Carteira, 2), campo(F::NossoNumero, 11)})},
 
-    Banco bradesco;
-    bradesco.codigo = QStringLiteral("237");
-    bradesco.digito = QStringLiteral("2");
-    bradesco.nome = QStringLiteral("Bradesco");
-    bradesco.carteiras = QStringLiteral("09");
-    bradesco.tamanhoConta = 7;
-    bradesco.tamanhoCarteira = 2;
-    bradesco.tamanhoSequencia = 11;
-    bradesco.campoLivre = {campo(F::Agencia, 4), campo(F::Carteira, 2), campo(F::NossoNumero, 11),
-                           campo(F::Conta, 7), literal("0")};
-    bradesco.dvNossoNumero = modulo11Sobre(pesosDoisA(7, RestoModulo11::Bradesco),
-                                           {campo(F::Carteira, 2), campo(F::NossoNumero, 11)});
-    t.push_back(bradesco);
+        // SIGCB: the nosso número is "14" (registered, issued by the company) and 15 digits of
+        // the sequence; the free field spreads it in three pieces, each constant after its piece.
+        {.codigo = QStringLiteral("104"), .digito = QStringLiteral("0"), .nome = QStringLiteral("Caixa Econômica Federal"),
+         .carteiras = QStringLiteral("RG"), .tamanhoConta = 8, .tamanhoBeneficiario = 6, .tamanhoSequencia = 15,
+         .prefixoNossoNumero = QStringLiteral("14"),
+         .campoLivre = {campo(F::Beneficiario, 6), campo(F::DvBeneficiario, 1), trecho(F::NossoNumero, 2, 3),
+                        trecho(F::NossoNumero, 0, 1), trecho(F::NossoNumero, 5, 3), trecho(F::NossoNumero, 1, 1),
+                        trecho(F::NossoNumero, 8, 9), campo(F::DvCampoLivre, 1)},
+         .dvNossoNumero = modulo11Sobre(caixa, {campo(F::NossoNumero, 17)}),
+         .dvBeneficiario = modulo11Sobre(caixa, {campo(F::Beneficiario, 6)}),
+         .dvCampoLivre = modulo11Sobre(caixa, {})},
 
-    // SIGCB: the nosso número is "14" (registered, issued by the company) and 15 digits of
-    // the sequence; the free field spreads it in three pieces, each constant after its piece.
-    Banco cef;
-    cef.codigo = QStringLiteral("104");
-    cef.digito = QStringLiteral("0");
-    cef.nome = QStringLiteral("Caixa Econômica Federal");
-    cef.carteiras = QStringLiteral("RG");
-    cef.tamanhoConta = 8;
-    cef.tamanhoBeneficiario = 6;
-    cef.tamanhoSequencia = 15;
-    cef.prefixoNossoNumero = QStringLiteral("14");
-    cef.campoLivre = {campo(F::Beneficiario, 6), campo(F::DvBeneficiario, 1), trecho(F::NossoNumero, 2, 3),
-                      trecho(F::NossoNumero, 0, 1), trecho(F::NossoNumero, 5, 3), trecho(F::NossoNumero, 1, 1),
-                      trecho(F::NossoNumero, 8, 9), campo(F::DvCampoLivre, 1)};
-    cef.dvNossoNumero = modulo11Sobre(caixa, {campo(F::NossoNumero, 17)});
-    cef.dvBeneficiario = modulo11Sobre(caixa, {campo(F::Beneficiario, 6)});
-    cef.dvCampoLivre = modulo11Sobre(caixa, {});
-    t.push_back(cef);
-
-    // The agência is the cooperative's number; the variação, the modalidade.
-    Banco sicoob;
-    sicoob.codigo = QStringLiteral("756");
-    sicoob.digito = QStringLiteral("0");
-    sicoob.nome = QStringLiteral("Sicoob");
-    sicoob.carteiras = QStringLiteral("1");
-    sicoob.tamanhoConta = 10;
-    sicoob.tamanhoCarteira = 1;
-    sicoob.tamanhoVariacao = 2;
-    sicoob.tamanhoBeneficiario = 7;
-    sicoob.tamanhoSequencia = 7;
-    sicoob.campoLivre = {campo(F::Carteira, 1), campo(F::Agencia, 4), campo(F::Variacao, 2), campo(F::Beneficiario, 7),
-                         campo(F::NossoNumero, 7), campo(F::DvNossoNumero, 1), campo(F::Parcela, 3)};
-    sicoob.dvNossoNumero = modulo11Sobre({{3, 1, 9, 7}, true, RestoModulo11::RestoZeroOuUm},
-                                         {campo(F::Agencia, 4), campo(F::Beneficiario, 10), campo(F::NossoNumero, 7)});
-    t.push_back(sicoob);
-    return t;
+        // The agência is the cooperative's number; the variação, the modalidade.
+        {.codigo = QStringLiteral("756"), .digito = QStringLiteral("0"), .nome = QStringLiteral("Sicoob"),
+         .carteiras = QStringLiteral("1"), .tamanhoConta = 10, .tamanhoCarteira = 1, .tamanhoVariacao = 2,
+         .tamanhoBeneficiario = 7, .tamanhoSequencia = 7,
+         .campoLivre = {campo(F::Carteira, 1), campo(F::Agencia, 4), campo(F::Variacao, 2), campo(F::Beneficiario, 7),
+                        campo(F::NossoNumero, 7), campo(F::DvNossoNumero, 1), campo(F::Parcela, 3)},
+         .dvNossoNumero = modulo11Sobre({{3, 1, 9, 7}, true, RestoModulo11::RestoZeroOuUm},
+                                        {campo(F::Agencia, 4), campo(F::Beneficiario, 10), campo(F::NossoNumero, 7)})},
+    };
 }
 
 QString comZeros(const QString &digitos, int tamanho)

@@ -58,13 +58,13 @@ struct Banco {
     int tamanhoVariacao = 0;
     int tamanhoBeneficiario = 0;
     int tamanhoSequencia = 0; // the digits of the sequence the company numbers its slips with
-    QString prefixoNossoNumero;   // written before the sequence (Caixa's "14")
+    QString prefixoNossoNumero{};   // written before the sequence (Caixa's "14")
     bool convenioNoNossoNumero = false;   // the nosso número starts with the convênio (Banco do Brasil)
-    std::vector<Campo> campoLivre;
-    Digito dvNossoNumero;     // empty base: the nosso número has no check digit
-    Digito dvConta;
-    Digito dvBeneficiario;
-    Digito dvCampoLivre;
+    std::vector<Campo> campoLivre{};
+    Digito dvNossoNumero{};   // empty base: the nosso número has no check digit
+    Digito dvConta{};
+    Digito dvBeneficiario{};
+    Digito dvCampoLivre{};
 };
 
 // Banco do Brasil (convênio of 7 digits, carteiras 17 and 18), Itaú (109), Bradesco (09),
