@@ -15,6 +15,10 @@
 
 #include <optional>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace zeltra::report {
 namespace {
 
@@ -49,6 +53,32 @@ const char *pictureFormat(const QByteArray &bytes)
         return "PNG";
     return nullptr;
 }
+
+// Qt's PDF engine gathers each page's drawing orders in a buffer of its own, grown as they are
+// written and freed when the page is done. glibc hands the freed top of its heap back to the
+// system at once and maps it again for the next page: the page faults, the copies and the
+// calls to the system took a third of the writing. While pages are written the heap keeps
+// what it frees; once they are written it gives back what it no longer uses.
+class HeapKeptWhileWriting {
+public:
+#if defined(__GLIBC__)
+    HeapKeptWhileWriting()
+    {
+        mallopt(M_MMAP_THRESHOLD, kWhileWriting);
+        mallopt(M_TRIM_THRESHOLD, kWhileWriting);
+    }
+    ~HeapKeptWhileWriting()
+    {
+        mallopt(M_MMAP_THRESHOLD, kDefaultThreshold);
+        mallopt(M_TRIM_THRESHOLD, 2 * kDefaultThreshold);
+        malloc_trim(0);
+    }
+
+private:
+    static constexpr int kWhileWriting = 64 << 20;
+    static constexpr int kDefaultThreshold = 128 << 10;   // glibc's own
+#endif
+};
 
 // Draws the items of a page, handing the painter only the changes of pen, brush, font and
 // transformation that change what is drawn: a PDF writes every change into the page, and
@@ -297,6 +327,7 @@ void Printout::writePdf(const QString &path) const
     if (!file.open())
         throw fail(file.errorString());
     {
+        const HeapKeptWhileWriting heap;
         QPdfWriter writer(&file);
         writer.setTitle(name());
         writer.setCreator(QStringLiteral("Zeltra"));
@@ -329,6 +360,7 @@ void Printout::print(QPrinter &printer) const
     printer.setFullPage(true);
     printer.setPageLayout(QPageLayout(QPageSize(QSizeF(paperWidth(), paperHeight()), QPageSize::Millimeter),
                                       QPageLayout::Portrait, QMarginsF()));
+    const HeapKeptWhileWriting heap;
     QPainter painter;
     if (!painter.begin(&printer))
         throw OutputError(QStringLiteral("Não foi possível imprimir em \"%1\".").arg(printer.printerName()).toStdString());
