@@ -9,6 +9,7 @@ LISTA is a list of drawing orders written by the benchmark (bench/pares/Gravador
 is read first, not timed; then the pages are drawn and the file finished, timed by the
 process's CPU time. Prints one line of JSON: cpu_s, paginas, bytes, conteudo.
 """
+import base64
 import json
 import os
 import re
@@ -142,6 +143,17 @@ def desenha_reportlab(paginas, saida):
     c.save()
 
 
+def inflado(dicionario, dados):
+    """The stream's bytes with its filters undone (ASCII85 and Flate, in the order listed)."""
+    filtros = re.findall(rb"/(ASCII85Decode|FlateDecode|A85|Fl)\b", dicionario)
+    for filtro in filtros:
+        if filtro in (b"ASCII85Decode", b"A85"):
+            dados = base64.a85decode(dados.strip().removeprefix(b"<~").removesuffix(b"~>"))
+        else:
+            dados = zlib.decompressobj().decompress(dados)
+    return dados
+
+
 def conteudo(caminho):
     """Bytes of the pages' drawing orders once inflated: the streams the pages name as /Contents."""
     with open(caminho, "rb") as f:
@@ -150,13 +162,13 @@ def conteudo(caminho):
     for m in re.finditer(rb"/Contents\s*(\[[^\]]*\]|\d+\s+\d+\s+R)", pdf):
         numeros.update(int(n) for n in re.findall(rb"(\d+)\s+\d+\s+R", m.group(1)))
     total = 0
-    for m in re.finditer(rb"(?<![0-9])(\d+)\s+0\s+obj\s*<<(.*?)>>\s*stream\r?\n", pdf, re.S):
+    # One object's dictionary: never past its own "endobj".
+    for m in re.finditer(rb"(?<![0-9])(\d+)\s+0\s+obj\s*<<((?:(?!endobj).)*?)>>\s*stream\r?\n", pdf, re.S):
         if int(m.group(1)) not in numeros:
             continue
         inicio = m.end()
         fim = pdf.index(b"endstream", inicio)
-        dados = pdf[inicio:fim]
-        total += len(zlib.decompressobj().decompress(dados)) if b"/FlateDecode" in m.group(2) else len(dados)
+        total += len(inflado(m.group(2), pdf[inicio:fim]))
     return total
 
 

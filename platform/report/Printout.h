@@ -60,8 +60,6 @@ public:
     void print(QPrinter &printer) const;
 
 private:
-    void drawBand(QPainter &painter, const PlacedBand &placed, int pageNumber, double k) const;
-
     std::shared_ptr<Document> document_;
     // Laying pages out changes what the printout holds, not what it prints.
     std::unique_ptr<Pagination> pagination_;

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -337,6 +339,106 @@ TEST_F(ReportEngineTest, APictureKeepingItsAspectIsCentredInItsBox)
     EXPECT_TRUE(azul(31, 10));
     EXPECT_FALSE(azul(29, 10));   // 40 mm wide, centred: from 30 to 70
     EXPECT_FALSE(azul(71, 10));
+}
+
+// A device that keeps, of every change of pen, brush or transformation it is handed, whether
+// something was drawn with it before the next change of the same state.
+class EstadosUsados : public QPaintDevice {
+public:
+    QStringList desperdicados;   // the changes replaced before anything was drawn with them
+
+    QPaintEngine *paintEngine() const override { return &motor_; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 1200;
+        case PdmWidth:
+            return 9921;
+        case PdmHeight:
+            return 14031;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    class Motor : public QPaintEngine {
+    public:
+        explicit Motor(EstadosUsados &dono) : QPaintEngine(AllFeatures), dono_(dono) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        Type type() const override { return User; }
+        void updateState(const QPaintEngineState &estado) override
+        {
+            const struct {
+                DirtyFlag flag;
+                const char *nome;
+            } estados[] = {{DirtyPen, "caneta"}, {DirtyBrush, "pincel"}, {DirtyTransform, "transformação"}};
+            for (const auto &e : estados)
+                if (estado.state() & e.flag) {
+                    if (pendentes_ & e.flag)
+                        dono_.desperdicados << QString::fromLatin1(e.nome);
+                    pendentes_ |= e.flag;
+                }
+        }
+        void drawTextItem(const QPointF &, const QTextItem &) override { pendentes_ = {}; }
+        void drawPath(const QPainterPath &) override { pendentes_ = {}; }
+        void drawLines(const QLineF *, int) override { pendentes_ = {}; }
+        void drawRects(const QRectF *, int) override { pendentes_ = {}; }
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override { pendentes_ = {}; }
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { pendentes_ = {}; }
+        void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override
+        {
+            pendentes_ = {};
+        }
+
+    private:
+        EstadosUsados &dono_;
+        DirtyFlags pendentes_;
+    };
+    mutable Motor motor_{*this};
+};
+
+// A PDF writes every change of state into its page: the renderer hands the device only those
+// that something is drawn with, whatever the mix of texts, rules and boxes on the page.
+TEST_F(ReportEngineTest, TheDeviceIsHandedOnlyTheChangesOfStateThatADrawingUses)
+{
+    const Font arial{Family::Arial, 10, false};
+    const Font negrito{Family::Arial, 10, true};
+    const struct {
+        const char *nome;
+        std::vector<Item> itens;
+    } casos[] = {
+        {"textos", {texto({10, 5, 60, 5}, QStringLiteral("Um"), arial), texto({10, 12, 60, 5}, QStringLiteral("Dois"), negrito),
+                    texto({80, 12, 60, 5}, QStringLiteral("Três"), arial, Align::Right)}},
+        {"regras e textos",
+         {LineItem{{5, 4, 150, 0}, Edge::Top, LineStyle::Solid}, texto({10, 5, 60, 5}, QStringLiteral("Um"), arial),
+          LineItem{{5, 11, 150, 0}, Edge::Top, LineStyle::Solid}, LineItem{{5, 4, 0, 7}, Edge::Left, LineStyle::Solid},
+          LineItem{{5, 18, 150, 0}, Edge::Top, LineStyle::Dotted}, texto({10, 12, 60, 5}, QStringLiteral("Dois"), arial)}},
+        {"caixas e textos girados",
+         {RectItem{{5, 20, 40, 30}, true, kSilver, false}, texto({10, 25, 6, 20}, QStringLiteral("Girado"), arial,
+                                                                 Align::Left, false, true),
+          RectItem{{50, 20, 40, 30}, false, kWhite, true}, texto({55, 25, 30, 5}, QStringLiteral("Dentro"), arial)}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Printout impresso(documento(c.itens));
+        EstadosUsados dispositivo;
+        QPainter pintor(&dispositivo);
+        impresso.drawPage(pintor, 0, 1200 / 25.4);
+        pintor.end();
+        EXPECT_EQ(dispositivo.desperdicados, QStringList());
+    }
 }
 
 TEST_F(ReportEngineTest, ThePdfIsA4TitledWithTheDocumentAndUsesOnlyTheShippedFaces)
