@@ -161,7 +161,10 @@ void TfrmReceber::btLocalizarClick()
             g->setItem(linha, 7, celula(dinheiro(e.juros), true));
             g->setItem(linha, 8, celula(dinheiro(e.desconto), true));
             g->setItem(linha, 9, celula(dinheiro(e.total()), true));
-            g->setItem(linha, 10, celula(e.diasAtraso > 0 ? QStringLiteral("%1 dias").arg(e.diasAtraso) : QString(), true));
+            g->setItem(linha, 10, celula(e.diasAtraso == 1   ? QStringLiteral("1 dia")
+                                           : e.diasAtraso > 1 ? QStringLiteral("%1 dias").arg(e.diasAtraso)
+                                                              : QString(),
+                                           true));
         }
         g->setItem(linha, 11, celula(formats::formatDate(p.dataRecebimento)));
     }

@@ -1,17 +1,10 @@
 #include "DiasUteis.h"
+#include "Apoio.h"
 
 #include <gtest/gtest.h>
 
 using namespace zeltra::receivables;
-
-namespace {
-
-QDate d(const char *ddmmyyyy)
-{
-    return QDate::fromString(QString::fromLatin1(ddmmyyyy), QStringLiteral("dd/MM/yyyy"));
-}
-
-} // namespace
+using receivables_test::d;
 
 TEST(DiasUteis, EasterOfKnownYears)
 {

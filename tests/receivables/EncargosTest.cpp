@@ -1,33 +1,20 @@
 #include "Encargos.h"
+#include "Apoio.h"
 #include "Formats.h"
 
 #include <gtest/gtest.h>
 
 using namespace zeltra;
 using namespace zeltra::receivables;
+using receivables_test::d;
+using receivables_test::m;
+using receivables_test::resumo;
 
 namespace {
-
-QDate d(const char *ddmmyyyy)
-{
-    return QDate::fromString(QString::fromLatin1(ddmmyyyy), QStringLiteral("dd/MM/yyyy"));
-}
-
-Money m(const char *texto)
-{
-    return Money::parse(QString::fromLatin1(texto)).value();
-}
 
 QString dinheiro(Money valor)
 {
     return formats::formatMoney(valor);
-}
-
-// "principal multa juros desconto = total", the figures as the window shows them.
-QString resumo(const Encargos &e)
-{
-    return QStringLiteral("%1 %2 %3 %4 = %5")
-        .arg(dinheiro(e.principal), dinheiro(e.multa), dinheiro(e.juros), dinheiro(e.desconto), dinheiro(e.total()));
 }
 
 } // namespace

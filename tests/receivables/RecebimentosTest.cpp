@@ -1,4 +1,5 @@
 #include "Base.h"
+#include "Apoio.h"
 
 #include "Formats.h"
 #include "Recebimentos.h"
@@ -13,25 +14,11 @@
 
 using namespace zeltra;
 using namespace zeltra::receivables;
+using receivables_test::d;
+using receivables_test::m;
+using receivables_test::resumo;
 
 namespace {
-
-QDate d(const char *ddmmyyyy)
-{
-    return QDate::fromString(QString::fromLatin1(ddmmyyyy), QStringLiteral("dd/MM/yyyy"));
-}
-
-Money m(const char *texto)
-{
-    return Money::parse(QString::fromLatin1(texto)).value();
-}
-
-QString resumo(const Encargos &e)
-{
-    return QStringLiteral("%1 %2 %3 %4 = %5")
-        .arg(formats::formatMoney(e.principal), formats::formatMoney(e.multa), formats::formatMoney(e.juros),
-             formats::formatMoney(e.desconto), formats::formatMoney(e.total()));
-}
 
 NovoRecebimento recebimento(const ChaveParcela &chave, const char *data, const Distribuicao &x)
 {
