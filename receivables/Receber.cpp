@@ -98,7 +98,10 @@ TfrmReceber::TfrmReceber(QWidget *parent) : TelaFilha(parent), ui_(std::make_uni
     // A new date changes every proposal.
     connect(u->dtData, &QLineEdit::editingFinished, this, [this] {
         if (ui_->dtData->data().isValid())
-            ui::guarded([this] { mostraProposta(); });
+            ui::guarded([this] {
+                preencheGrade();
+                mostraProposta();
+            });
     });
     for (ui::CampoValor *campo : {u->txtMulta, u->txtJuros, u->txtDesconto})
         connect(campo, &QLineEdit::editingFinished, this, &TfrmReceber::atualizaTotal);
@@ -140,9 +143,20 @@ void TfrmReceber::btLocalizarClick()
     estados_.clear();
     for (const ParcelaEncontrada &p : std::as_const(encontradas_))
         estados_.append(leParcela(Dados->Conexao, p.chave));
+    preencheGrade();
+    if (!encontradas_.isEmpty())
+        u->grdParcelas->selectRow(0);
+    mostraProposta();
+    mostraRecebimentos();
+    if (encontradas_.isEmpty())
+        ui::inform(kAviso, QStringLiteral("Nenhuma parcela encontrada."));
+}
 
-    const QDate dataRecebimento = u->dtData->data();
-    QTableWidget *g = u->grdParcelas;
+// The installments found, with their charges on the receipt date.
+void TfrmReceber::preencheGrade()
+{
+    const QDate dataRecebimento = ui_->dtData->data();
+    QTableWidget *g = ui_->grdParcelas;
     const QSignalBlocker semSinais(g);
     g->clearContents();
     g->setRowCount(static_cast<int>(encontradas_.size()));
@@ -169,12 +183,6 @@ void TfrmReceber::btLocalizarClick()
         g->setItem(linha, 11, celula(formats::formatDate(p.dataRecebimento)));
     }
     g->resizeColumnsToContents();
-    if (!encontradas_.isEmpty())
-        g->selectRow(0);
-    mostraProposta();
-    mostraRecebimentos();
-    if (encontradas_.isEmpty())
-        ui::inform(kAviso, QStringLiteral("Nenhuma parcela encontrada."));
 }
 
 QList<EstadoParcela> TfrmReceber::escolhidas() const

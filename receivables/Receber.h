@@ -40,6 +40,7 @@ public:
 
 private:
     QList<receivables::EstadoParcela> escolhidas() const;
+    void preencheGrade();
     void mostraProposta();
     void mostraRecebimentos();
     void atualizaTotal();

@@ -148,6 +148,9 @@ EstadoParcela leParcela(db::Connection &connection, const ChaveParcela &chave)
             e.situacao.inicioJuros = std::max(e.situacao.inicioJuros, r.data);
         }
     }
+    // A receipt date typed on the installment settles it without receipts.
+    if (!e.aberta() && e.principalAberto > Money())
+        e.principalAberto = Money();
     e.situacao.principalAberto = std::max(e.principalAberto, Money());
     return e;
 }
@@ -233,23 +236,32 @@ QString ParcelaEncontrada::numero() const
 
 QList<ParcelaEncontrada> localizaParcelas(db::Connection &connection, const FiltroParcelas &filtro)
 {
+    // Only the criteria given enter the statement, so that each finds its index.
+    QStringList condicoes;
+    db::Params params;
+    auto criterio = [&](bool usado, const char *condicao, const char *nome, const QVariant &valor) {
+        if (!usado)
+            return;
+        condicoes << QString::fromLatin1(condicao);
+        params.insert(QString::fromLatin1(nome), valor);
+    };
+    criterio(filtro.empresa.has_value(), "I.Empresa_ID = :emp", "emp", filtro.empresa.value_or(0));
+    criterio(filtro.cliente.has_value(), "D.Cliente_ID = :cli", "cli", filtro.cliente.value_or(0));
+    criterio(filtro.titulo.has_value(), "I.Duplicata_ID = :tit", "tit", filtro.titulo.value_or(0));
+    criterio(filtro.vencimentoDe.isValid(), "date(I.Vencimento) >= :ini", "ini", filtro.vencimentoDe);
+    criterio(filtro.vencimentoAte.isValid(), "date(I.Vencimento) <= :fim", "fim", filtro.vencimentoAte);
+    if (!filtro.incluiRecebidas)
+        condicoes << QStringLiteral("I.DataRecebimento IS NULL");
     db::Query q(&connection);
     q.setSql(QStringLiteral(
         "SELECT I.Empresa_ID, I.Duplicata_ID, I.Parcela, E.Fantasia, C.RazaoSocial, I.Vencimento, I.Valor, I.DataRecebimento, "
         "(SELECT count(*) FROM ItensDuplicata X WHERE X.Empresa_ID = I.Empresa_ID AND X.Duplicata_ID = I.Duplicata_ID) "
         "FROM ItensDuplicata I JOIN Duplicatas D ON D.Empresa_ID = I.Empresa_ID AND D.Duplicata_ID = I.Duplicata_ID "
         "LEFT JOIN Empresa E ON E.Empresa_ID = I.Empresa_ID LEFT JOIN Clientes C ON C.Cliente_ID = D.Cliente_ID "
-        "WHERE (:emp IS NULL OR I.Empresa_ID = :emp) AND (:cli IS NULL OR D.Cliente_ID = :cli) "
-        "AND (:tit IS NULL OR I.Duplicata_ID = :tit) AND (:ini IS NULL OR date(I.Vencimento) >= :ini) "
-        "AND (:fim IS NULL OR date(I.Vencimento) <= :fim) AND (:todas = 1 OR I.DataRecebimento IS NULL) "
-        "ORDER BY date(I.Vencimento), I.Empresa_ID, I.Duplicata_ID, I.Parcela"));
-    auto opcional = [](const std::optional<qint64> &v) { return v ? QVariant(*v) : QVariant(); };
-    q.setParam(QStringLiteral("emp"), opcional(filtro.empresa));
-    q.setParam(QStringLiteral("cli"), opcional(filtro.cliente));
-    q.setParam(QStringLiteral("tit"), opcional(filtro.titulo));
-    q.setParam(QStringLiteral("ini"), filtro.vencimentoDe.isValid() ? QVariant(filtro.vencimentoDe) : QVariant());
-    q.setParam(QStringLiteral("fim"), filtro.vencimentoAte.isValid() ? QVariant(filtro.vencimentoAte) : QVariant());
-    q.setParam(QStringLiteral("todas"), filtro.incluiRecebidas ? 1 : 0);
+        "%1 ORDER BY date(I.Vencimento), I.Empresa_ID, I.Duplicata_ID, I.Parcela")
+                 .arg(condicoes.isEmpty() ? QString() : QStringLiteral("WHERE ") + condicoes.join(QLatin1String(" AND "))));
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+        q.setParam(it.key(), it.value());
     QList<ParcelaEncontrada> lista;
     for (q.open(); !q.eof(); q.next()) {
         ParcelaEncontrada p;

@@ -289,3 +289,43 @@ TEST_F(Recebimentos, AKillWhilePostingLeavesEachReceiptWholeOrAbsent)
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT sum(Principal) FROM Recebimentos WHERE Duplicata_ID = 2")).toLongLong(), 1000);
     EXPECT_EQ(dataRecebimento({7, 2, 1}), QStringLiteral("2025-03-10"));
 }
+
+// A receipt date typed on the installment, as before receipts existed, settles it: nothing is
+// open and nothing more is received.
+TEST_F(Recebimentos, AnInstallmentWithATypedReceiptDateIsSettled)
+{
+    conn.execute(QStringLiteral("UPDATE ItensDuplicata SET DataRecebimento = '2025-03-09' WHERE Empresa_ID = 9"));
+    const EstadoParcela e = leParcela(conn, {9, 1, 1});
+    EXPECT_FALSE(e.aberta());
+    EXPECT_EQ(e.principalAberto, Money());
+    EXPECT_THROW(lancaRecebimento(conn, recebimento({9, 1, 1}, "10/03/2025", {m("1"), {}, {}, {}, false, false}), kAgora),
+                 ParcelaMudou);
+}
+
+TEST_F(Recebimentos, FindsInstallmentsByCompanyClientTitleAndDueDates)
+{
+    recebeTudo({11, 1, 1}, "10/03/2025");
+    const struct {
+        const char *caso;
+        std::function<void(FiltroParcelas &)> filtro;
+        const char *esperado;
+    } casos[] = {
+        {"every open one, by due date", [](FiltroParcelas &) {}, "7/1 - 1/2 7/2 - 1/1 9/1 - 1/1 7/1 - 2/2"},
+        {"received ones too", [](FiltroParcelas &f) { f.incluiRecebidas = true; }, "7/1 - 1/2 7/2 - 1/1 9/1 - 1/1 11/1 - 1/1 7/1 - 2/2"},
+        {"a company", [](FiltroParcelas &f) { f.empresa = 7; }, "7/1 - 1/2 7/2 - 1/1 7/1 - 2/2"},
+        {"a title number in every company", [](FiltroParcelas &f) { f.titulo = 1; }, "7/1 - 1/2 9/1 - 1/1 7/1 - 2/2"},
+        {"a client", [](FiltroParcelas &f) { f.cliente = 1; }, "7/1 - 1/2 7/2 - 1/1 9/1 - 1/1 7/1 - 2/2"},
+        {"a client without titles", [](FiltroParcelas &f) { f.cliente = 2; }, ""},
+        {"due from", [](FiltroParcelas &f) { f.vencimentoDe = d("01/04/2025"); }, "7/1 - 2/2"},
+        {"due up to", [](FiltroParcelas &f) { f.vencimentoAte = d("10/03/2025"); }, "7/1 - 1/2 7/2 - 1/1 9/1 - 1/1"},
+        {"company and title", [](FiltroParcelas &f) { f.empresa = 9; f.titulo = 1; }, "9/1 - 1/1"},
+    };
+    for (const auto &c : casos) {
+        QStringList achadas;
+        FiltroParcelas filtro;
+        c.filtro(filtro);
+        for (const ParcelaEncontrada &p : localizaParcelas(conn, filtro))
+            achadas << QStringLiteral("%1/%2").arg(p.chave.empresa).arg(p.numero());
+        EXPECT_EQ(achadas.join(QLatin1Char(' ')), QString::fromLatin1(c.esperado)) << c.caso;
+    }
+}
