@@ -51,6 +51,7 @@ QString paginaDoTopico(int topico)
     case 35: return QStringLiteral("backup.html");
     case 40: return QStringLiteral("relatorio-titulos.html");
     case 50: return QStringLiteral("sobre.html");
+    case 60: return QStringLiteral("receber-parcelas.html");
     default: return QStringLiteral("indice.html");
     }
 }

@@ -12,6 +12,7 @@
 #include "Impressos.h"
 #include "Pesquisa.h"
 #include "Principal.h"
+#include "Receber.h"
 #include "Reinicio.h"
 #include "RelTitulos.h"
 #include "Servicos.h"
@@ -34,6 +35,10 @@ void registraServicos()
         documentos::imprimeTitulo(titulo.empresa, titulo.duplicata,
                                   prestacaoDeServico ? documentos::Natureza::Servico : documentos::Natureza::Venda);
     };
+    s.recebeParcelas = [](const ChaveTitulo &titulo) {
+        if (TfrmReceber *janela = frmPrincipal->AbreTela(frmReceber, false))
+            janela->mostraTitulo(titulo.empresa, titulo.duplicata);
+    };
     documentos::imprimeBoletos = [](qint64 empresa, qint64 duplicata) {
         ImprimeBoletos(Dados->Conexao, Dados->ArquivoConf(), {empresa, duplicata}, documentos::agora().date());
     };
@@ -46,6 +51,7 @@ void registraJanelas(TfrmPrincipal &principal)
     principal.setComando(ui->Empresa1, [&principal] { principal.AbreTela(frmEmpresa, false); });
     principal.setComando(ui->LancamentodeTitulos1, [&principal] { principal.AbreTela(frmCadTitulos, false); });
     principal.setComando(ui->Configuracoes1, [&principal] { principal.AbreTela(formConfig, true); });
+    principal.setComando(ui->ReceberParcelas1, [&principal] { principal.AbreTela(frmReceber, false); });
     principal.setComando(ui->Titulosemitidos1, [&principal] { principal.AbreTela(frmRelTitulos, false); });
 }
 

@@ -56,6 +56,8 @@ struct Servicos {
     // Prints a title's documents by its type (the duplicatas, the promissory notes or the bank
     // slips), in the preview; a duplicata of a service says so. Tells the user what it cannot print.
     std::function<void(const ChaveTitulo &titulo, bool prestacaoDeServico)> imprimeTitulo;
+    // "Receber Parcelas" showing the installments of the title.
+    std::function<void(const ChaveTitulo &titulo)> recebeParcelas;
     // The update check: quiet at start when it is due (avisar false); from the menu it also
     // tells the user when the program is current (avisar true). True when a new version was
     // installed: the program then ends, and the new one starts once it has.

@@ -2,6 +2,7 @@
 #
 # The subsystems form layers, each including only those below it:
 #   platform <- data <- app/janela <- app <- registers <- titles <- reports <- banks
+# receivables/ sits beside the reports, above the titles; banks/ above both.
 # backup/ and online/ sit beside the registers, the printed documents (titles/impressos/) above
 # the titles, whose rules they use; nobody includes them: their services reach the others
 # through app/Servicos.h. app/Janelas.cpp, which plugs every window and service in, is the one file that may include anything. Tools, tests,
@@ -12,7 +13,7 @@ if(NOT ROOT)
   message(FATAL_ERROR "Usage: cmake -DROOT=<source dir> -P Layers.cmake")
 endif()
 
-set(levels platform 0 data 1 janela 2 app 3 registers 4 titles 5 impressos 6 reports 6 banks 7 backup 4 online 4)
+set(levels platform 0 data 1 janela 2 app 3 registers 4 titles 5 impressos 6 reports 6 receivables 6 banks 7 backup 4 online 4)
 set(plugins backup online impressos)
 
 # The subsystem a source file belongs to, or "" when it is outside the rule.
@@ -22,7 +23,7 @@ function(subsystem_of path out)
     set(result janela)
   elseif(path MATCHES "^titles/impressos/")
     set(result impressos)
-  elseif(path MATCHES "^(platform|data|app|registers|titles|reports|banks|backup|online)/")
+  elseif(path MATCHES "^(platform|data|app|registers|titles|reports|receivables|banks|backup|online)/")
     set(result ${CMAKE_MATCH_1})
   endif()
   set(${out} ${result} PARENT_SCOPE)
@@ -51,7 +52,7 @@ endfunction()
 
 file(GLOB_RECURSE sources RELATIVE "${ROOT}"
   "${ROOT}/platform/*" "${ROOT}/data/*" "${ROOT}/app/*" "${ROOT}/registers/*" "${ROOT}/titles/*"
-  "${ROOT}/reports/*" "${ROOT}/banks/*" "${ROOT}/backup/*" "${ROOT}/online/*")
+  "${ROOT}/reports/*" "${ROOT}/receivables/*" "${ROOT}/banks/*" "${ROOT}/backup/*" "${ROOT}/online/*")
 list(FILTER sources INCLUDE REGEX "\\.(h|cpp)$")
 
 set(violations "")

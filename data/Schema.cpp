@@ -82,7 +82,7 @@ QList<TableSpec> buildSchema()
           {"Cnpj", T::VarChar, 18}, {"InscEst", T::Text, 18}, {"InscMun", T::Text, 12}, {"Endereco", T::Text, 40},
           {"Nro", T::Integer}, {"Complemento", T::Text, 20}, {"Bairro", T::Text, 30}, {"Municipio_ID", T::Integer},
           {"CEP", T::Text, 10}, {"Fones", T::Text, 100}, {"email", T::Text, 50}, {"site", T::Text, 100},
-          {"Logotipo", T::OLEObject}},
+          {"Logotipo", T::OLEObject}, {"Multa", T::Currency}, {"JurosMes", T::Currency}},
          {}},
         {QStringLiteral("Clientes"),
          {{"Cliente_ID", T::Integer, 0, true}, {"Fantasia", T::Text, 50}, {"RazaoSocial", T::Text, 50},
@@ -118,6 +118,16 @@ QList<TableSpec> buildSchema()
           {"ImpLocalPagto", T::Logical}},
          {}},
         {QStringLiteral("Versao"), {{"Versao", T::VarChar, 10}, {"DataSite", T::Date}}, {}},
+        // Receipts of installments: one row each, never deleted; a reversal is marked, with its reason.
+        {QStringLiteral("Recebimentos"),
+         {{"Recebimento_ID", T::AutoInc}, {"Empresa_ID", T::Integer, 0, true}, {"Duplicata_ID", T::Integer, 0, true},
+          {"Parcela", T::Integer, 0, true}, {"Data", T::Date, 0, true}, {"Principal", T::Currency, 0, true},
+          {"Juros", T::Currency, 0, true}, {"Multa", T::Currency, 0, true}, {"Desconto", T::Currency, 0, true},
+          {"Meio", T::VarChar, 20}, {"Observacao", T::VarChar, 200}, {"LancadoEm", T::Date, 0, true},
+          {"EstornadoEm", T::Date}, {"MotivoEstorno", T::VarChar, 200}, {"ReciboImpresso", T::Logical}},
+         // An installment with receipts is not deleted with its title: its receipts would go with it.
+         {QStringLiteral("CONSTRAINT ParcelasRecebimentos FOREIGN KEY (Empresa_ID, Duplicata_ID, Parcela) REFERENCES "
+                         "ItensDuplicata (Empresa_ID, Duplicata_ID, Parcela) ON UPDATE CASCADE")}},
     };
 }
 
@@ -151,6 +161,7 @@ const QStringList &indexStatements()
         QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Faturas_Duplicata ON Faturas (Empresa_ID, Duplicata_ID)"),
         // The title search lists the titles of every company by number.
         QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Duplicatas_Numero ON Duplicatas (Duplicata_ID, Empresa_ID)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Recebimentos_Parcela ON Recebimentos (Empresa_ID, Duplicata_ID, Parcela)"),
     };
     return statements;
 }
@@ -180,6 +191,15 @@ const QStringList &buscaObservacoesStatements()
                        "VALUES ('delete', old.Observacao_ID, old.Texto); END"),
     };
     return statements;
+}
+
+QStringList recebimentosStatements()
+{
+    return {
+        QStringLiteral("UPDATE Empresa SET Multa = %1 WHERE Multa IS NULL").arg(kMultaPadrao),
+        QStringLiteral("UPDATE Empresa SET JurosMes = %1 WHERE JurosMes IS NULL").arg(kJurosMesPadrao),
+        createTableSql(currentTable(QStringLiteral("Recebimentos"))),
+    };
 }
 
 QString preencheBuscaObservacoesSql()

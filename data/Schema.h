@@ -52,6 +52,14 @@ const QStringList &buscaObservacoesStatements();
 // Fills the copy from the titles present; the index follows through its triggers.
 QString preencheBuscaObservacoesSql();
 
+// A company's charges on late payments, as percentages in units of the money type (four decimals):
+// 2 % fine, 1 % interest a month, unless the company register says otherwise.
+inline constexpr long long kMultaPadrao = 20000;
+inline constexpr long long kJurosMesPadrao = 10000;
+// What the receipts need of a file that has the company's charges already: the defaults on the
+// companies present and the table of receipts.
+QStringList recebimentosStatements();
+
 // The schema version the current structure carries, and the first update-check date
 // that a new version row gets.
 inline constexpr const char *kVersaoSchema = "4.4.3.0";

@@ -313,6 +313,16 @@ const QList<Step> &firstStageSteps()
                  u.run(statement);
              u.run(preencheBuscaObservacoesSql());
          }},
+        // The receipts of installments, and the charges of each company.
+        {"SELECT Recebimento_ID FROM Recebimentos", Group::Own,
+         [](Upgrader &u) {
+             for (const QString &column : {QStringLiteral("Multa"), QStringLiteral("JurosMes")}) {
+                 if (!u.probe(QStringLiteral("SELECT %1 FROM Empresa").arg(column)))
+                     u.addColumn(QStringLiteral("Empresa"), column);
+             }
+             for (const QString &statement : recebimentosStatements())
+                 u.run(statement);
+         }},
     };
     return steps;
 }

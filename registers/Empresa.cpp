@@ -1,4 +1,5 @@
 #include "Empresa.h"
+#include "Schema.h"
 #include "ui_Empresa.h"
 
 #include "CampoDocumento.h"
@@ -29,7 +30,7 @@ TfrmEmpresa::TfrmEmpresa(QWidget *parent)
         {u->RzDBEdit1, "RazaoSocial"}, {u->RzDBEdit2, "Fantasia"},  {u->RzDBEdit3, "Cnpj"},   {u->RzDBEdit4, "InscEst"},
         {u->RzDBEdit5, "InscMun"},     {u->RzDBEdit6, "Endereco"},  {u->RzDBEdit7, "Nro"},    {u->RzDBEdit8, "Complemento"},
         {u->RzDBEdit9, "Bairro"},      {u->RzDBEdit10, "CEP"},      {u->RzDBEdit12, "Fones"}, {u->RzDBEdit13, "site"},
-        {u->RzDBEdit11, "email"},
+        {u->RzDBEdit11, "email"},      {u->txtMulta, "Multa"},      {u->txtJurosMes, "JurosMes"},
     };
     for (const auto &[edit, campo] : campos)
         edit->liga(&qrEmpresa, QLatin1String(campo));
@@ -56,6 +57,9 @@ TfrmEmpresa::TfrmEmpresa(QWidget *parent)
                        static_cast<QWidget *>(u->RzDBEdit12), static_cast<QWidget *>(u->RzDBEdit13)})
         teclas_->enterAvanca(w).voltaCom(w, true, true);
     teclas_->enterExecuta(u->RzDBEdit11, [this] { btGravaClick(); }).voltaCom(u->RzDBEdit11, true, true);
+    // The charges on late payments come last: Enter in the interest saves as well.
+    teclas_->enterAvanca(u->txtMulta).voltaCom(u->txtMulta, true, true);
+    teclas_->enterExecuta(u->txtJurosMes, [this] { btGravaClick(); }).voltaCom(u->txtJurosMes, true, true);
 
     BarraCadastro *barra = u->ToolBar1;
     barra->ligaAcoes({.novo = [this] { btNovoClick(); },
@@ -85,6 +89,9 @@ void TfrmEmpresa::showEvent(QShowEvent *event)
 void TfrmEmpresa::btNovoClick()
 {
     qrEmpresa.append();
+    // A new company charges the usual 2 % fine and 1 % interest a month until told otherwise.
+    qrEmpresa.field(QStringLiteral("Multa")).setValue(Money::fromUnits(data::kMultaPadrao));
+    qrEmpresa.field(QStringLiteral("JurosMes")).setValue(Money::fromUnits(data::kJurosMesPadrao));
     ui_->RzDBEdit1->setFocus();
 }
 

@@ -493,6 +493,7 @@ void TfrmCadTitulos::aplicaEstado()
     u->plParcelas->setEnabled(navegando && haTitulos);
     const int parcelas = qrItensDuplicata.isOpen() ? qrItensDuplicata.recordCount() : 0;
     u->btExcluir->setEnabled(parcelas > 0);
+    u->btReceber->setEnabled(parcelas > 0 && servicos().recebeParcelas != nullptr);
     u->DBGrid1->actions().constFirst()->setEnabled(parcelas > 0);
     const BotoesFaturas botoes = EstadoBotoesFaturas(haTitulos && navegando, qrFaturas.state() == db::Query::State::Browse,
                                                      qrFaturas.isOpen() ? qrFaturas.recordCount() : 0);
@@ -523,6 +524,10 @@ void TfrmCadTitulos::ligaParcelas()
     u->btExcluir->setIcon(icones::imBotaoAtivado(icones::Exclui));
     connect(u->btInsere, &QToolButton::clicked, this, [this] { ui::guarded([this] { btInsereClick(); }); });
     connect(u->btExcluir, &QToolButton::clicked, this, [this] { ui::guarded([this] { btExcluirClick(); }); });
+    connect(u->btReceber, &QPushButton::clicked, this, [this] {
+        if (const std::optional<ChaveTitulo> titulo = tituloAtual(); titulo && servicos().recebeParcelas)
+            servicos().recebeParcelas(*titulo);
+    });
 
     u->DBGrid1->liga(&qrItensDuplicata, {{QStringLiteral("Parcela"), QStringLiteral("Parcela"), 56},
                                          {QStringLiteral("Vencimento"), QStringLiteral("Vencimento"), 88},

@@ -52,9 +52,11 @@ void createReferenceTables(db::Connection &c, bool narrowCnpj, bool withClientes
 {
     c.execute(data::createTableSql(data::currentTable(QStringLiteral("UFs"))));
     c.execute(data::createTableSql(data::currentTable(QStringLiteral("Municipios"))));
-    c.execute(narrowCnpj ? tableWithout(QStringLiteral("Empresa"), {}, QStringLiteral("Cnpj"),
+    // The company's charges came with the receipts.
+    const QStringList withoutCharges = {QStringLiteral("Multa"), QStringLiteral("JurosMes")};
+    c.execute(narrowCnpj ? tableWithout(QStringLiteral("Empresa"), withoutCharges, QStringLiteral("Cnpj"),
                                         QStringLiteral("TEXT(14) CHECK (length(Cnpj) <= 14)"))
-                         : data::createTableSql(data::currentTable(QStringLiteral("Empresa"))));
+                         : tableWithout(QStringLiteral("Empresa"), withoutCharges));
     QStringList dropped;
     if (!withClientesNotes)
         dropped << QStringLiteral("Observacoes");
@@ -120,8 +122,10 @@ void createStamped(db::Connection &c, const OlderFileOptions &o, const QString &
     for (const char *t : {"ItensDuplicata", "Faturas", "Configuracoes", "Versao"})
         c.execute(data::createTableSql(data::currentTable(QString::fromLatin1(t))));
     c.execute(tableWithout(QStringLiteral("Duplicatas"), droppedDuplicatas));
-    for (const QString &index : data::indexStatements())
-        c.execute(index);
+    for (const QString &index : data::indexStatements()) {
+        if (!index.contains(QLatin1String("Recebimentos")))   // receipts came later
+            c.execute(index);
+    }
     referenceRows(c, o);
     c.execute(QStringLiteral("INSERT INTO Configuracoes VALUES (1, 2, 1, 'Apos o vencimento cobrar 0,33% ao dia', NULL, NULL, 1)"));
     c.execute(QStringLiteral("INSERT INTO Versao VALUES ('%1', '2009-06-09')").arg(stamp));

@@ -260,3 +260,23 @@ TEST_F(UpgradeTest, RebuildingATableKeepsItsAutoNumberCounter)
     conn.execute(QStringLiteral("INSERT INTO Empresa (RazaoSocial) VALUES ('Nova')"));
     EXPECT_EQ(count(QStringLiteral("SELECT Empresa_ID FROM Empresa WHERE RazaoSocial = 'Nova'")), 13);
 }
+
+// Files of every age get the receipts, and each company present the default charges (2 % fine,
+// 1 % interest a month), which later files keep as they were changed.
+TEST_F(UpgradeTest, OlderFilesGetTheReceiptsAndEachCompanyTheDefaultCharges)
+{
+    for (const Age age : {Age::Oldest, Age::BeforeCompanies, Age::Stamped3820, Age::Stamped4200}) {
+        conn.close();
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        upgrade(age, {2});
+        expectSameStructureAsASuppliedFile();
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Empresa WHERE Multa = 20000 AND JurosMes = 10000")),
+                  count(QStringLiteral("SELECT count(*) FROM Empresa")));
+        EXPECT_GE(count(QStringLiteral("SELECT count(*) FROM Empresa")), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Recebimentos")), 0);
+    }
+    conn.execute(QStringLiteral("UPDATE Empresa SET Multa = 100000"));
+    data::runFirstStage(conn, probe, command);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Empresa WHERE Multa = 100000")), 2);
+}

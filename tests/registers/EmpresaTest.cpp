@@ -41,7 +41,7 @@ TEST_F(EmpresaTest, AnEmptyTableOffersOnlyIncluirAndFechar)
 {
     TfrmEmpresa *f = abre();
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Dados da Empresa"));
-    EXPECT_EQ(f->size(), QSize(638, 271));
+    EXPECT_EQ(f->size(), QSize(638, 311));
     EXPECT_EQ(ligados(f->ui()->ToolBar1), (QStringList{"&Incluir", "&Fechar"}));
     EXPECT_FALSE(f->ui()->Panel2->isEnabled());
     EXPECT_EQ(f->ui()->Label2->buddy(), f->ui()->RzDBEdit2);
@@ -273,4 +273,43 @@ TEST_F(EmpresaTest, SavingByMouseOrKeyboardSaysTheSameThings)
     messages.expect(QStringLiteral("Este CNPJ está incorreto!"));
     QTest::mouseClick(u->RzDBEdit4, Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), u->RzDBEdit3);
+}
+
+// Each company has its own charges on late payments: a new one starts at 2 % and 1 % a month,
+// and what is typed is kept to the cent of a percent, per company.
+TEST_F(EmpresaTest, EachCompanyKeepsItsOwnFineAndInterest)
+{
+    TfrmEmpresa *f = abre();
+    auto *u = f->ui();
+    const struct {
+        const char *nome;
+        const char *multa;   // typed; empty keeps the proposed one
+        const char *juros;
+        const char *gravado;
+    } casos[] = {
+        {"Matriz", "", "", "Matriz|20000|10000"},
+        {"Filial", "10", "2,5", "Filial|100000|25000"},
+    };
+    for (const auto &c : casos) {
+        clica(u->ToolBar1->btNovo);
+        EXPECT_EQ(u->txtMulta->text(), QStringLiteral("2"));
+        EXPECT_EQ(u->txtJurosMes->text(), QStringLiteral("1"));
+        digita(u->RzDBEdit1, QString::fromLatin1(c.nome));
+        digita(u->RzDBEdit2, QString::fromLatin1(c.nome));
+        if (*c.multa) {
+            u->txtMulta->clear();
+            digita(u->txtMulta, QString::fromLatin1(c.multa));
+            u->txtJurosMes->clear();
+            digita(u->txtJurosMes, QString::fromLatin1(c.juros));
+        }
+        // Enter in the interest saves.
+        u->txtJurosMes->setFocus();
+        QTest::keyClick(u->txtJurosMes, Qt::Key_Return);
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(f->qrEmpresa.state(), db::Query::State::Browse);
+        EXPECT_EQ(dados->Conexao.scalar(QStringLiteral("SELECT Fantasia || '|' || Multa || '|' || JurosMes FROM Empresa "
+                                                       "WHERE Fantasia = :f"), {{QStringLiteral("f"), QString::fromLatin1(c.nome)}})
+                      .toString(),
+                  QString::fromLatin1(c.gravado));
+    }
 }
