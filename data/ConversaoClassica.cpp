@@ -1,5 +1,6 @@
 #include "ConversaoClassica.h"
 
+#include "ArquivoBanco.h"
 #include "Compactacao.h"
 #include "Schema.h"
 #include "TableDefinition.h"
@@ -367,7 +368,7 @@ RelatorioConversao converteClassico(const QString &classico, const QString &dest
 
 RelatorioConversao converteNaPasta(const QString &pasta, const QString &senha, const SondaConversao &sonda)
 {
-    const QString atual = QDir(pasta).filePath(QStringLiteral("Dados.mdb"));
+    const QString atual = arquivoBanco(pasta);
     const QString classico = QDir(pasta).filePath(QString::fromLatin1(kArquivoClassico));
     // The classic file gets its second name before anything else; if the name is already taken
     // by this same file (an interrupted conversion), it stays.

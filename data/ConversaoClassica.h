@@ -60,7 +60,7 @@ RelatorioConversao converteClassico(const QString &classico, const QString &dest
 // The name the classic file keeps beside the converted one.
 inline constexpr const char *kArquivoClassico = "Dados-classico.mdb";
 
-// Converts the folder's "Dados.mdb" when it is an Access file: the classic file is kept as
+// Converts the folder's "Dados.mdb" (found as arquivoBanco finds it) when it is an Access file: the classic file is kept as
 // "Dados-classico.mdb" (the same file, linked under that name, never copied or written) and
 // the new file takes the name "Dados.mdb" in one atomic step. Until that step "Dados.mdb" is
 // the classic file, so an interrupted conversion is simply offered again.
