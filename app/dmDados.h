@@ -102,6 +102,8 @@ private:
     bool localizaBanco();
     void abreConexao();
     void trazDoEsquemaAntigo();
+    enum class Classico { NaoEh, Convertido, Recusado };
+    Classico ofereceConversaoClassica(const QString &arquivo);
     void pedeLocalizacao();
     QString pastaPadrao() const;
     bool criaBancoDoModelo(const QString &pasta);
