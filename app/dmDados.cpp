@@ -236,16 +236,23 @@ QString textoDoRelatorio(const data::RelatorioConversao &r, bool resumido)
 
 // A database of the classic program (an Access file, known by its header whatever its name) is
 // converted only when the user says so, after seeing what it holds; "Cancelar" leaves it as it
-// is. The whole report is kept beside the database, in "Conversao-classico.txt".
-TDados::Classico TDados::ofereceConversaoClassica(const QString &arquivo)
+// is. The whole report is kept beside the database, in "Conversao-classico.txt". A file that
+// cannot be read is refused, with its reason when asked to say it.
+TDados::Classico TDados::ofereceConversaoClassica(const QString &arquivo, Ilegivel ilegivel)
 {
     if (!jet::ehArquivoJet(arquivo))
         return Classico::NaoEh;
     const QString pasta = QFileInfo(arquivo).absolutePath();
+    QStringList tabelas;
     try {
-        QStringList tabelas;
         for (const auto &[nome, linhas] : data::tabelasDoClassico(arquivo))
             tabelas << QStringLiteral("  %1: %2 registro(s)").arg(nome).arg(linhas);
+    } catch (const std::exception &e) {
+        if (ilegivel == Ilegivel::Avisa)
+            ui::showError(QStringLiteral("O banco de dados clássico não pôde ser lido: %1").arg(ui::errorText(e)));
+        return Classico::Recusado;
+    }
+    try {
         ui::Message pergunta{QStringLiteral("Atenção"),
                              QStringLiteral("O arquivo \"%1\" é um banco de dados do programa clássico (Access), com:\n%2\n\n"
                                             "Converter estes dados para este programa? O arquivo clássico será guardado, sem "
@@ -285,7 +292,7 @@ void TDados::DataModuleCreate()
             terminar_ = true;
             return;
         }
-        if (ofereceConversaoClassica(ArquivoBanco()) == Classico::Recusado) {
+        if (ofereceConversaoClassica(ArquivoBanco(), Ilegivel::Avisa) == Classico::Recusado) {
             terminar_ = true;
             return;
         }
@@ -364,8 +371,8 @@ bool TDados::preparaRestaurado(const QString &arquivo)
     if (ambiente_.instalacao.databasePassword.isEmpty())
         return false;
     // A classic program's database is converted when the user says so; otherwise nothing of the
-    // archive replaces the database.
-    if (ofereceConversaoClassica(arquivo) == Classico::Recusado)
+    // archive replaces the database (one that cannot be read is refused as any unsound file).
+    if (ofereceConversaoClassica(arquivo, Ilegivel::Cala) == Classico::Recusado)
         return false;
     try {
         // Restored from an archive of an earlier version, it is brought over first, the old file

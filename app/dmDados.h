@@ -103,7 +103,8 @@ private:
     void abreConexao();
     void trazDoEsquemaAntigo();
     enum class Classico { NaoEh, Convertido, Recusado };
-    Classico ofereceConversaoClassica(const QString &arquivo);
+    enum class Ilegivel { Avisa, Cala };
+    Classico ofereceConversaoClassica(const QString &arquivo, Ilegivel ilegivel);
     void pedeLocalizacao();
     QString pastaPadrao() const;
     bool criaBancoDoModelo(const QString &pasta);

@@ -16,6 +16,7 @@ namespace zeltra::data {
 
 // The steps of a conversion, in the order they come.
 enum class EtapaConversao {
+    Reserva,       // (in a folder) the classic file is about to get its second name beside the new one
     Origem,        // the Access file is open and its tables known
     Sobras,        // what an interrupted conversion left is removed
     Copia,         // the new file is about to be created
@@ -25,7 +26,6 @@ enum class EtapaConversao {
     Atualizacao,   // the older shapes are about to be brought up to date
     Verificacao,   // the new file is checked against the Access file
     Conferida,     // the new file is checked and closed
-    Reserva,       // the classic file is about to be kept under its own name beside the new one
     Substituicao,  // the new file is about to take its place
     Substituida,   // it has taken it
 };

@@ -57,6 +57,7 @@ Bytes ucs2(const std::u16string &texto)
     return b;
 }
 
+// Apart from the program's reader on purpose: the tests' files owe nothing to the code they test.
 void rc4(const Bytes &chave, std::uint8_t *dados, std::size_t tamanho)
 {
     std::array<std::uint8_t, 256> s;
