@@ -316,7 +316,7 @@ bool TfrmPrincipal::FechaTelas()
                                             "        caso não tenha sido gravado ainda.\n"
                                             "           Deseja continuar assim mesmo?");
     if (ui::messages().show({QStringLiteral("Atenção"), pergunta, ui::Icon::Warning, ui::Buttons::YesNo,
-                             ui::Answer::Yes, false}) != ui::Answer::Yes)
+                             ui::Answer::Yes, false, {}}) != ui::Answer::Yes)
         return false;
     return fechaFilhas();
 }

@@ -5,7 +5,9 @@
 #include "Compactacao.h"
 #include "ConfigBD.h"
 #include "Configuracao.h"
+#include "ConversaoClassica.h"
 #include "FileReplace.h"
+#include "Formats.h"
 #include "Funcoes.h"
 #include "Servicos.h"
 #include "SharedQueries.h"
@@ -13,6 +15,7 @@
 #include "UserFolders.h"
 #include "Versao.h"
 #include "db/DatabaseError.h"
+#include "jet/ArquivoJet.h"
 #include "ui/Messages.h"
 
 #include <QCoreApplication>
@@ -122,7 +125,7 @@ QString TDados::ArquivoBanco() const
 void TDados::pedeLocalizacao()
 {
     ui::messages().show({QStringLiteral("Aviso"), QStringLiteral("Informe o caminho onde encontra-se o banco de dados!"),
-                         ui::Icon::Error, ui::Buttons::Ok, ui::Answer::Ok, true});
+                         ui::Icon::Error, ui::Buttons::Ok, ui::Answer::Ok, true, {}});
     TformConfigBD dialogo(ArquivoConf(), pastaPadrao());
     if (dialogo.exec() != QDialog::Accepted)
         terminar_ = true;
@@ -193,6 +196,91 @@ void TDados::trazDoEsquemaAntigo()
     Conexao.open();
 }
 
+namespace {
+
+// At most so many lines of a list in a message; the rest is in the report's file.
+constexpr qsizetype kLinhasNaMensagem = 10;
+
+QStringList primeiras(const QStringList &lista)
+{
+    QStringList linhas = lista.mid(0, kLinhasNaMensagem);
+    if (lista.size() > kLinhasNaMensagem)
+        linhas << QStringLiteral("... e mais %1").arg(lista.size() - kLinhasNaMensagem);
+    return linhas;
+}
+
+QString textoDoRelatorio(const data::RelatorioConversao &r, bool resumido)
+{
+    QStringList linhas;
+    linhas << QStringLiteral("Registros convertidos:");
+    for (const data::TabelaConvertida &t : r.tabelas) {
+        QString linha = QStringLiteral("  %1: %2").arg(t.nome).arg(t.linhas);
+        for (auto it = t.somas.cbegin(); it != t.somas.cend(); ++it)
+            linha += QStringLiteral(" (total de %1: %2)").arg(it.key(), formats::formatMoney(it.value()));
+        linhas << linha;
+    }
+    auto secao = [&](const QString &titulo, const QStringList &itens) {
+        if (itens.isEmpty())
+            return;
+        linhas << QString() << QStringLiteral("%1 (%2):").arg(titulo).arg(itens.size());
+        for (const QString &i : resumido ? primeiras(itens) : itens)
+            linhas << QStringLiteral("  ") + i;
+    };
+    secao(QStringLiteral("Registros órfãos, mantidos como estavam"), r.orfaos);
+    secao(QStringLiteral("Textos alterados"), r.textosAlterados);
+    secao(QStringLiteral("Avisos"), r.avisos);
+    return linhas.join(u'\n');
+}
+
+} // namespace
+
+// A database of the classic program (an Access file, known by its header whatever its name) is
+// converted only when the user says so, after seeing what it holds; "Cancelar" leaves it as it
+// is. The whole report is kept beside the database, in "Conversao-classico.txt". A file that
+// cannot be read is refused, with its reason when asked to say it.
+TDados::Classico TDados::ofereceConversaoClassica(const QString &arquivo, Ilegivel ilegivel)
+{
+    if (!jet::ehArquivoJet(arquivo))
+        return Classico::NaoEh;
+    const QString pasta = QFileInfo(arquivo).absolutePath();
+    QStringList tabelas;
+    try {
+        for (const auto &[nome, linhas] : data::tabelasDoClassico(arquivo))
+            tabelas << QStringLiteral("  %1: %2 registro(s)").arg(nome).arg(linhas);
+    } catch (const std::exception &e) {
+        if (ilegivel == Ilegivel::Avisa)
+            ui::showError(QStringLiteral("O banco de dados clássico não pôde ser lido: %1").arg(ui::errorText(e)));
+        return Classico::Recusado;
+    }
+    try {
+        ui::Message pergunta{QStringLiteral("Atenção"),
+                             QStringLiteral("O arquivo \"%1\" é um banco de dados do programa clássico (Access), com:\n%2\n\n"
+                                            "Converter estes dados para este programa? O arquivo clássico será guardado, sem "
+                                            "alterações, como \"%3\".")
+                                 .arg(QDir::toNativeSeparators(arquivo), tabelas.join(u'\n'),
+                                      QString::fromLatin1(data::kArquivoClassico)),
+                             ui::Icon::Question, ui::Buttons::OkCancel, ui::Answer::Ok, false, QStringLiteral("Converter")};
+        if (ui::messages().show(pergunta) != ui::Answer::Ok)
+            return Classico::Recusado;
+        const data::RelatorioConversao relatorio = data::converteNaPasta(pasta, ambiente_.instalacao.databasePassword);
+        const QString caminhoRelatorio = QDir(pasta).filePath(QStringLiteral("Conversao-classico.txt"));
+        const QString completo = textoDoRelatorio(relatorio, false);
+        const bool gravado = writeFileAtomically(caminhoRelatorio, [&](QIODevice &f) {
+                                 return f.write(completo.toUtf8()) >= 0;
+                             }).written;
+        ui::inform(QStringLiteral("Aviso"),
+                   QStringLiteral("Os dados do programa clássico foram convertidos.\n\n%1%2")
+                       .arg(textoDoRelatorio(relatorio, true),
+                            gravado ? QStringLiteral("\n\nO relatório completo está em \"%1\".").arg(QDir::toNativeSeparators(caminhoRelatorio))
+                                    : QString()),
+                   ui::Icon::Information);
+        return Classico::Convertido;
+    } catch (const std::exception &e) {
+        ui::showError(QStringLiteral("O banco de dados clássico não foi convertido: %1").arg(ui::errorText(e)));
+        return Classico::Recusado;
+    }
+}
+
 void TDados::DataModuleCreate()
 {
     try {
@@ -201,6 +289,10 @@ void TDados::DataModuleCreate()
         if (!localizaBanco())
             return;
         if (ambiente_.reivindicaBanco && !ambiente_.reivindicaBanco(ArquivoBanco())) {
+            terminar_ = true;
+            return;
+        }
+        if (ofereceConversaoClassica(ArquivoBanco(), Ilegivel::Avisa) == Classico::Recusado) {
             terminar_ = true;
             return;
         }
@@ -250,7 +342,7 @@ bool TDados::AtualizacoesPorVersao()
     } catch (const std::exception &) {
         ui::messages().show({QStringLiteral("Erro"),
                              QStringLiteral("Erro durante a atualização do sistema! Entre em contato conosco e envie seu backup!"),
-                             ui::Icon::Error, ui::Buttons::Ok, ui::Answer::Ok, false});
+                             ui::Icon::Error, ui::Buttons::Ok, ui::Answer::Ok, false, {}});
         return false;
     }
 }
@@ -277,6 +369,10 @@ void TDados::reabreBanco()
 bool TDados::preparaRestaurado(const QString &arquivo)
 {
     if (ambiente_.instalacao.databasePassword.isEmpty())
+        return false;
+    // A classic program's database is converted when the user says so; otherwise nothing of the
+    // archive replaces the database (one that cannot be read is refused as any unsound file).
+    if (ofereceConversaoClassica(arquivo, Ilegivel::Cala) == Classico::Recusado)
         return false;
     try {
         // Restored from an archive of an earlier version, it is brought over first, the old file

@@ -102,6 +102,9 @@ private:
     bool localizaBanco();
     void abreConexao();
     void trazDoEsquemaAntigo();
+    enum class Classico { NaoEh, Convertido, Recusado };
+    enum class Ilegivel { Avisa, Cala };
+    Classico ofereceConversaoClassica(const QString &arquivo, Ilegivel ilegivel);
     void pedeLocalizacao();
     QString pastaPadrao() const;
     bool criaBancoDoModelo(const QString &pasta);

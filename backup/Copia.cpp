@@ -46,7 +46,7 @@ backup::SondaRestauracao &sondaRestauracao()
 Answer mostra(const QString &caption, const QString &texto, Icon icone, Buttons botoes = Buttons::Ok,
               Answer padrao = Answer::Ok, bool acima = true)
 {
-    return ui::messages().show({caption, texto, icone, botoes, padrao, acima});
+    return ui::messages().show({caption, texto, icone, botoes, padrao, acima, {}});
 }
 
 // A folder this program can create a file in (a removable disk that is there and not protected).
@@ -203,7 +203,7 @@ void TfrmBackup::btCopiaClick()
     if (sobrescreve ? !copia(alvo) : !QFileInfo(alvo).isFile())
         return;
     if (ui::messages().show({QStringLiteral("Duplicata"), QStringLiteral("Deseja enviar o Backup por e-mail?"),
-                             Icon::Question, Buttons::YesNo, Answer::No, false}) == Answer::Yes)
+                             Icon::Question, Buttons::YesNo, Answer::No, false, {}}) == Answer::Yes)
         Envia(alvo);
 }
 
@@ -240,7 +240,7 @@ void TfrmBackup::Envia(const QString &arquivo)
         while (!QFileInfo(nome).isFile()) {
             if (ui::messages().show({QStringLiteral("Backup Email"),
                                      QStringLiteral("Arquivo não encontrado! Insira o disco correto e clique em OK para continuar!"),
-                                     Icon::Question, Buttons::OkCancel, Answer::Ok, false}) != Answer::Ok)
+                                     Icon::Question, Buttons::OkCancel, Answer::Ok, false, {}}) != Answer::Ok)
                 return false;
         }
         return true;

@@ -13,7 +13,7 @@ namespace zeltra {
 bool confirmaExclusao(const QString &caption, const QString &nome)
 {
     return ui::messages().show({caption, QStringLiteral("Confirma exclusão de ") + nome + QStringLiteral("?"),
-                                ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No, true})
+                                ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No, true, {}})
            == ui::Answer::Yes;
 }
 

@@ -77,7 +77,7 @@ int EnviaEmail(QWidget *ParentWindow, const QStringList &Campos)
     const int resultado = entrega(mail::messageFromPairs(Campos));
     if (resultado != 0)
         ui::messages().show({QStringLiteral("Erro"), QStringLiteral("Erro enquanto tentava enviar o e-mail"),
-                             ui::Icon::Error, ui::Buttons::Ok, ui::Answer::Ok, false});
+                             ui::Icon::Error, ui::Buttons::Ok, ui::Answer::Ok, false, {}});
     return resultado;
 }
 

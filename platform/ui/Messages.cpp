@@ -47,17 +47,17 @@ void setMessageService(MessageService *service)
 
 void inform(const QString &caption, const QString &text, Icon icon)
 {
-    messages().show({caption, text, icon, Buttons::Ok, Answer::Ok, false});
+    messages().show({caption, text, icon, Buttons::Ok, Answer::Ok, false, {}});
 }
 
 bool askYesNo(const QString &caption, const QString &text, Answer defaultAnswer, Icon icon)
 {
-    return messages().show({caption, text, icon, Buttons::YesNo, defaultAnswer, false}) == Answer::Yes;
+    return messages().show({caption, text, icon, Buttons::YesNo, defaultAnswer, false, {}}) == Answer::Yes;
 }
 
 void showError(const QString &text)
 {
-    messages().show({QStringLiteral("Erro"), text, Icon::Error, Buttons::Ok, Answer::Ok, false});
+    messages().show({QStringLiteral("Erro"), text, Icon::Error, Buttons::Ok, Answer::Ok, false, {}});
 }
 
 QString errorText(const std::exception &error)
@@ -104,7 +104,8 @@ Answer DialogMessageService::show(const Message &m)
     }
     QList<std::pair<QAbstractButton *, Answer>> made;
     for (const Choice &c : choices) {
-        QPushButton *b = box.addButton(QString::fromUtf8(c.text), c.role);
+        const bool nomeada = c.answer == Answer::Ok && !m.okText.isEmpty();
+        QPushButton *b = box.addButton(nomeada ? m.okText : QString::fromUtf8(c.text), c.role);
         made.append({b, c.answer});
         if (c.answer == m.defaultAnswer)
             box.setDefaultButton(b);

@@ -22,6 +22,7 @@ struct Message {
     Buttons buttons = Buttons::Ok;
     Answer defaultAnswer = Answer::Ok;
     bool topmost = false;           // kept above every other window
+    QString okText;                 // the OK button's caption when it names the action ("Converter")
 };
 
 class MessageService {

@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 #include "ScriptedMessages.h"
 
+#include "ClassicoJet.h"
 #include "Compactacao.h"
 #include "DiscoCheio.h"
 #include "ConfigBD.h"
@@ -319,6 +320,58 @@ TEST_F(StartupTest, TheDatabaseOfThePreviousVersionComesOverByItself)
     EXPECT_EQ(readAll(defaultFolder() + QStringLiteral("/Dados.sqlcipher3.bak")), antigo);
     EXPECT_EQ(QDir(defaultFolder()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("Dados.mdb"), QStringLiteral("Dados.sqlcipher3.bak")}));
+}
+
+// The classic program's Access "Dados.mdb" is recognised by its header: start-up says what it
+// holds and converts it when the user says so, keeping the classic file beside the new one.
+TEST_F(StartupTest, TheClassicProgramsDatabaseIsConvertedWhenTheUserSaysSo)
+{
+    QDir(program.path()).mkdir(QStringLiteral("Dados"));
+    const QString arquivo = defaultFolder() + QStringLiteral("/Dados.mdb");
+    classico_jet::escreve(arquivo.toStdString(), classico_jet::Forma::Carimbo4200, {.parcelaOrfa = true});
+    const QByteArray classico = readAll(arquivo);
+    messages.answer(ui::Answer::Ok);
+    auto dados = start();
+    ASSERT_EQ(messages.shown.size(), 2) << messages.texts().join('|').toStdString();
+    const ui::Message &pergunta = messages.shown[0];
+    EXPECT_EQ(pergunta.caption, QStringLiteral("Atenção"));
+    EXPECT_EQ(pergunta.buttons, ui::Buttons::OkCancel);
+    EXPECT_EQ(pergunta.okText, QStringLiteral("Converter"));
+    for (const char *linha : {"Clientes: 4 registro(s)", "ItensDuplicata: 13 registro(s)", "Dados-classico.mdb"})
+        EXPECT_TRUE(pergunta.text.contains(QString::fromUtf8(linha))) << linha << "\n" << pergunta.text.toStdString();
+    const ui::Message &relatorio = messages.shown[1];
+    for (const char *linha : {"ItensDuplicata: 13", "Registros órfãos, mantidos como estavam (1)", "Duplicata_ID 88888",
+                              "Textos alterados", "Conversao-classico.txt"})
+        EXPECT_TRUE(relatorio.text.contains(QString::fromUtf8(linha))) << linha << "\n" << relatorio.text.toStdString();
+
+    ASSERT_TRUE(dados->Conexao.isOpen());
+    EXPECT_FALSE(dados->terminarPrograma());
+    EXPECT_EQ(dados->Conexao.esquema(), db::Esquema::SqlCipher4);
+    EXPECT_EQ(dados->Conexao.scalar(QStringLiteral("SELECT count(*) FROM ItensDuplicata")).toInt(), 13);
+    EXPECT_EQ(dados->Conexao.scalar(QStringLiteral("SELECT Versao FROM Versao")).toString(), QStringLiteral("4.4.3.0"));
+    EXPECT_TRUE(dados->qrConfig.isOpen());
+    EXPECT_EQ(readAll(defaultFolder() + QStringLiteral("/Dados-classico.mdb")), classico);
+    EXPECT_TRUE(readAll(defaultFolder() + QStringLiteral("/Conversao-classico.txt")).contains("Duplicata_ID 88888"));
+}
+
+// "Cancelar" leaves everything as it was and ends the program; the next start asks again.
+TEST_F(StartupTest, CancellingTheConversionChangesNothingAndEnds)
+{
+    QDir(program.path()).mkdir(QStringLiteral("Dados"));
+    const QString arquivo = defaultFolder() + QStringLiteral("/Dados.mdb");
+    classico_jet::escreve(arquivo.toStdString(), classico_jet::Forma::Atual);
+    const QByteArray classico = readAll(arquivo);
+    for (int vez = 0; vez < 2; ++vez) {
+        messages.answer(ui::Answer::Cancel);
+        auto dados = start();
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown[0].okText, QStringLiteral("Converter"));
+        EXPECT_TRUE(dados->terminarPrograma());
+        EXPECT_FALSE(dados->Conexao.isOpen());
+        EXPECT_EQ(readAll(arquivo), classico);
+        EXPECT_EQ(QDir(defaultFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Dados.mdb")});
+        messages.shown.clear();
+    }
 }
 
 // When it cannot come over now, the program says why and works on the file as it is; the next

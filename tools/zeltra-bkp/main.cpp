@@ -6,6 +6,7 @@
 //   zeltra-bkp restore [--mode all|no-overwrite|newer|existing|existing-newer] [--full-path]
 //                      ARCHIVE TARGET_FOLDER
 //   zeltra-bkp list ARCHIVE
+//   zeltra-bkp convert CLASSIC.mdb NEW.mdb
 //   zeltra-bkp scheduled [--conf FILE] [--folder FOLDER] [--keep N] [--lock-wait SECONDS]
 //   zeltra-bkp --version
 //
@@ -18,6 +19,11 @@
 // command line. A restored database of the program's earlier versions is brought over to the
 // current encryption scheme at once, as the program does (the old file kept beside it).
 //
+// "convert" brings the classic program's Access (Jet) database over into a new database file of
+// this program, protected by the installation's password; the Access file is only read. A
+// restored "Dados.mdb" that is an Access file is converted the same way, the classic file kept
+// beside it as "Dados-classico.mdb".
+//
 // "scheduled" is what a timer runs: it backs up the user's database into a new dated archive
 // and keeps the last N of them (see Agendado.h), saying in one line what it did.
 #include "Agendado.h"
@@ -25,6 +31,7 @@
 #include "ArchiveListing.h"
 #include "ArquivoBanco.h"
 #include "Compactacao.h"
+#include "ConversaoClassica.h"
 #include "FileNames.h"
 #include "FileReplace.h"
 #include "InstallationSettings.h"
@@ -35,6 +42,7 @@
 #include "backup.h"
 #include "db/Connection.h"
 #include "db/Motor.h"
+#include "jet/ArquivoJet.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -65,6 +73,7 @@ const char *const kUsageText =
     "  zeltra-bkp restore [--mode all|no-overwrite|newer|existing|existing-newer] [--full-path]\n"
     "                     ARQUIVO PASTA_DESTINO\n"
     "  zeltra-bkp list ARQUIVO\n"
+    "  zeltra-bkp convert CLASSICO.mdb NOVO.mdb\n"
     "  zeltra-bkp scheduled [--conf ARQUIVO] [--folder PASTA] [--keep N] [--lock-wait SEGUNDOS]\n"
     "  zeltra-bkp --version\n";
 
@@ -201,12 +210,60 @@ int runBackup(const QStringList &words)
 
 // The database in the folder, when it opens with the installation's password in the scheme of
 // the program's earlier versions, brought over to the current one. Anything else is left as it is.
+// What a conversion of a classic file did, in lines for the terminal.
+void printConversion(const zeltra::data::RelatorioConversao &report)
+{
+    for (const auto &table : report.tabelas) {
+        QString line = QStringLiteral("%1: %2 linha(s)").arg(table.nome).arg(table.linhas);
+        for (auto it = table.somas.cbegin(); it != table.somas.cend(); ++it)
+            line += QStringLiteral(", soma de %1 %2").arg(it.key(), it.value().toPlainString());
+        print(stdout, line);
+    }
+    for (const QString &orphan : report.orfaos)
+        print(stdout, QStringLiteral("Órfão: ") + orphan);
+    for (const QString &changed : report.textosAlterados)
+        print(stdout, QStringLiteral("Texto alterado: ") + changed);
+    for (const QString &notice : report.avisos)
+        print(stdout, QStringLiteral("Aviso: ") + notice);
+}
+
+int runConvert(const QStringList &words)
+{
+    if (words.size() != 2 || words[0].startsWith(QLatin1String("--")) || words[1].startsWith(QLatin1String("--")))
+        return usage(QStringLiteral("informe o banco de dados clássico e o novo arquivo"));
+    if (!QFileInfo(words[0]).isFile())
+        return failure(QStringLiteral("Arquivo não encontrado: %1").arg(words[0]));
+    if (QFileInfo(words[0]).canonicalFilePath() == QFileInfo(words[1]).canonicalFilePath())
+        return failure(QStringLiteral("O novo arquivo precisa de outro nome: o banco de dados clássico não é alterado."));
+    const QString password = zeltra::InstallationSettings::load().databasePassword;
+    try {
+        const auto report = zeltra::data::converteClassico(words[0], words[1], password);
+        printConversion(report);
+        print(stdout, QStringLiteral("Banco de dados %1 convertido em %2").arg(words[0], words[1]));
+        return kSuccess;
+    } catch (const zeltra::jet::ErroJet &e) {
+        return failure(e.mensagem());
+    } catch (const std::exception &e) {
+        return failure(QString::fromUtf8(e.what()));
+    }
+}
+
 int bringOverOldDatabase(const QString &folder)
 {
     const QString database = zeltra::data::arquivoBanco(folder);
     const QString password = zeltra::InstallationSettings::load().databasePassword;
     if (!QFileInfo(database).isFile() || password.isEmpty())
         return kSuccess;
+    if (zeltra::jet::ehArquivoJet(database)) {
+        try {
+            printConversion(zeltra::data::converteNaPasta(folder, password));
+        } catch (const std::exception &e) {
+            return failure(QStringLiteral("O banco de dados clássico %1 não foi convertido: %2").arg(database, QString::fromUtf8(e.what())));
+        }
+        print(stdout, QStringLiteral("Banco de dados clássico convertido; o original ficou em %1")
+                          .arg(QDir(folder).filePath(QLatin1String(zeltra::data::kArquivoClassico))));
+        return kSuccess;
+    }
     try {
         zeltra::db::Connection connection;
         connection.setParameters({database, password, false});
@@ -403,6 +460,8 @@ int main(int argc, char **argv)
             return runRestore(words);
         if (command == QLatin1String("list"))
             return runList(words);
+        if (command == QLatin1String("convert"))
+            return runConvert(words);
         if (command == QLatin1String("scheduled"))
             return runScheduled(words);
     } catch (const BackupError &e) {
