@@ -13,6 +13,8 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 
+#include <algorithm>
+
 namespace zeltra {
 
 QPointer<TfrmVencidas> frmVencidas;
@@ -53,12 +55,37 @@ class TfrmVencidas::Modelo : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
     ParcelasVencidas lista;
+    std::function<void(int desde)> aoLerMais;
 
     void troca(ParcelasVencidas nova)
     {
         beginResetModel();
         lista = std::move(nova);
         endResetModel();
+    }
+    bool canFetchMore(const QModelIndex &pai) const override { return !pai.isValid() && !lista.todasLidas(); }
+    void fetchMore(const QModelIndex &pai) override
+    {
+        if (pai.isValid())
+            return;
+        // The next page is read after the last row, apart, and then appended.
+        ParcelasVencidas pagina;
+        pagina.hoje = lista.hoje;
+        pagina.dias = lista.dias;
+        pagina.quantidade = lista.quantidade;
+        pagina.parcelas = {lista.parcelas.constLast()};
+        maisVencidas(Dados->Conexao, pagina);
+        pagina.parcelas.removeFirst();
+        if (pagina.parcelas.isEmpty()) {
+            lista.quantidade = static_cast<int>(lista.parcelas.size());
+            return;
+        }
+        const int antes = static_cast<int>(lista.parcelas.size());
+        beginInsertRows({}, antes, antes + static_cast<int>(pagina.parcelas.size()) - 1);
+        lista.parcelas.append(pagina.parcelas);
+        endInsertRows();
+        if (aoLerMais)
+            aoLerMais(antes);
     }
     int rowCount(const QModelIndex &pai = {}) const override { return pai.isValid() ? 0 : static_cast<int>(lista.parcelas.size()); }
     int columnCount(const QModelIndex &pai = {}) const override { return pai.isValid() ? 0 : Colunas; }
@@ -96,7 +123,9 @@ TfrmVencidas::TfrmVencidas(QWidget *parent) : TelaFilha(parent), ui_(std::make_u
     u->btFechar->setIcon(icones::imBotaoAtivado(icones::Fechar));
     modelo_ = new Modelo(this);
     u->grdVencidas->setModel(modelo_);
+    modelo_->aoLerMais = [this](int desde) { ajustaColunas(desde); };
     u->grdVencidas->verticalHeader()->hide();
+    u->grdVencidas->horizontalHeader()->setStretchLastSection(true);
     u->grdVencidas->verticalHeader()->setDefaultSectionSize(20);
     connect(u->grdVencidas, &QAbstractItemView::doubleClicked, this, [this] { ui::guarded([this] { btAbrirClick(); }); });
     connect(u->btAbrir, &QPushButton::clicked, this, [this] { ui::guarded([this] { btAbrirClick(); }); });
@@ -116,18 +145,10 @@ void TfrmVencidas::mostra(ParcelasVencidas lista, int dias)
     auto *u = ui_.get();
     modelo_->troca(std::move(lista));
     const ParcelasVencidas &l = modelo_->lista;
-    // Each column as wide as its widest text: the longest text of each is measured.
-    const QFontMetrics medida(u->grdVencidas->font());
-    for (int c = 0; c < Colunas; ++c) {
-        QString maior = modelo_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        for (const ParcelaVencida &v : l.parcelas)
-            if (const QString t = textoDe(v, c); t.size() > maior.size())
-                maior = t;
-        u->grdVencidas->setColumnWidth(c, medida.horizontalAdvance(maior) + 16);
-    }
+    ajustaColunas(0);
     u->lbVencido->setText(totalDe(QStringLiteral("Vencidas"), l.quantidadeVencidas, l.vencido));
-    u->lbAVencer->setText(totalDe(QStringLiteral("A vencer em até %1 dias").arg(dias),
-                                  static_cast<int>(l.parcelas.size()) - l.quantidadeVencidas, l.aVencer));
+    u->lbAVencer->setText(totalDe(QStringLiteral("A vencer em até %1 dias").arg(dias), l.quantidade - l.quantidadeVencidas,
+                                  l.aVencer));
     if (!l.parcelas.isEmpty())
         u->grdVencidas->selectRow(0);
     const bool ha = !l.parcelas.isEmpty();
@@ -137,7 +158,26 @@ void TfrmVencidas::mostra(ParcelasVencidas lista, int dias)
 
 int TfrmVencidas::quantidade() const
 {
-    return modelo_->rowCount();
+    return modelo_->lista.quantidade;
+}
+
+// Each column as wide as the widest text read so far: the longest text of each is measured.
+void TfrmVencidas::ajustaColunas(int desde)
+{
+    QTableView *grade = ui_->grdVencidas;
+    const QFontMetrics medida(grade->font());
+    const QFontMetrics cabecalho = grade->horizontalHeader()->fontMetrics();
+    const QList<ParcelaVencida> &parcelas = modelo_->lista.parcelas;
+    for (int c = 0; c < Colunas; ++c) {
+        QString maior;
+        for (qsizetype i = desde; i < parcelas.size(); ++i)
+            if (const QString t = textoDe(parcelas.at(i), c); t.size() > maior.size())
+                maior = t;
+        const QString titulo = modelo_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int largura = std::max(medida.horizontalAdvance(maior), cabecalho.horizontalAdvance(titulo)) + 16;
+        if (desde == 0 || largura > grade->columnWidth(c))
+            grade->setColumnWidth(c, largura);
+    }
 }
 
 std::optional<ChaveParcela> TfrmVencidas::escolhida() const

@@ -34,6 +34,7 @@ public:
 
 private:
     std::optional<receivables::ChaveParcela> escolhida() const;
+    void ajustaColunas(int desde);
 
     std::unique_ptr<Ui::TfrmVencidas> ui_;
     class Modelo;

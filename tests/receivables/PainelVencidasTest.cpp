@@ -10,6 +10,7 @@
 #include "ui_Vencidas.h"
 
 #include <QAbstractItemModel>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 
@@ -153,4 +154,38 @@ TEST_F(PainelVencidas, OpensTheTitleAndReceivesIt)
     principal->ui()->ParcelasVencidas1->trigger();
     ASSERT_TRUE(frmVencidas);
     EXPECT_EQ(frmVencidas->quantidade(), 4);
+}
+
+// A long list is read a page at a time as it scrolls: every installment once, by due date, and
+// the totals count them all from the start.
+TEST_F(PainelVencidas, ALongListIsReadAsItScrolls)
+{
+    exec(QStringLiteral("INSERT INTO Duplicatas (Empresa_ID, Duplicata_ID, Cliente_ID, Tipo) VALUES (1, 9, 1, 0)"));
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 450) "
+                        "INSERT INTO ItensDuplicata (Empresa_ID, Duplicata_ID, Parcela, Vencimento, Valor) "
+                        "SELECT 1, 9, i, date('2025-03-11', '-' || (i % 97) || ' days'), 10000 FROM n"));
+    principal->ui()->ParcelasVencidas1->trigger();
+    ASSERT_TRUE(frmVencidas);
+    EXPECT_EQ(frmVencidas->quantidade(), 454);
+    // Of the 450 of R$ 1,00, those whose number is a multiple of 97 fall due today (4): 446 overdue,
+    // besides the 2 of R$ 12.345,67 and R$ 600,00.
+    EXPECT_EQ(frmVencidas->ui()->lbVencido->text(), QStringLiteral("Vencidas: 448 parcelas, R$ 13.391,67"));
+    QTableView *grade = frmVencidas->ui()->grdVencidas;
+    const QAbstractItemModel *m = grade->model();
+    EXPECT_LT(m->rowCount(), 454);
+    for (int vez = 0; vez < 10 && m->rowCount() < 454; ++vez) {
+        grade->scrollToBottom();
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(m->rowCount(), 454);
+    QSet<QString> vistas;
+    QDate anterior;
+    for (int i = 0; i < m->rowCount(); ++i) {
+        const QDate vencimento = QDate::fromString(m->index(i, 4).data().toString(), QStringLiteral("dd/MM/yyyy"));
+        EXPECT_GE(vencimento, anterior) << i;
+        anterior = vencimento;
+        vistas.insert(QStringList{m->index(i, 0).data().toString(), m->index(i, 2).data().toString(), m->index(i, 3).data().toString()}
+                          .join(QLatin1Char('|')));
+    }
+    EXPECT_EQ(vistas.size(), 454);
 }
