@@ -16,6 +16,13 @@ QString antesDe(const QDate &dia)
     return dia.toString(Qt::ISODate);
 }
 
+// Binds today and the first day after those listed.
+void limites(db::Query &q, const QDate &hoje, int dias)
+{
+    q.setParam(QStringLiteral("hoje"), antesDe(hoje));
+    q.setParam(QStringLiteral("limite"), antesDe(hoje.addDays(dias + 1)));
+}
+
 } // namespace
 
 ParcelasVencidas parcelasVencidas(db::Connection &connection, const QDate &hoje, int dias, int primeiras)
@@ -28,8 +35,7 @@ ParcelasVencidas parcelasVencidas(db::Connection &connection, const QDate &hoje,
         "SELECT count(*), coalesce(sum(Vencimento < :hoje), 0), coalesce(sum(Valor), 0), "
         "coalesce(sum(iif(Vencimento < :hoje, Valor, 0)), 0) FROM ItensDuplicata "
         "WHERE DataRecebimento IS NULL AND Vencimento < :limite"));
-    q.setParam(QStringLiteral("hoje"), antesDe(hoje));
-    q.setParam(QStringLiteral("limite"), antesDe(hoje.addDays(dias + 1)));
+    limites(q, hoje, dias);
     q.open();
     r.quantidade = static_cast<int>(q.field(0).asInteger());
     r.quantidadeVencidas = static_cast<int>(q.field(1).asInteger());
@@ -41,8 +47,7 @@ ParcelasVencidas parcelasVencidas(db::Connection &connection, const QDate &hoje,
         "SELECT coalesce(sum(R.Principal), 0), coalesce(sum(iif(I.Vencimento < :hoje, R.Principal, 0)), 0) "
         "FROM Recebimentos R JOIN ItensDuplicata I ON I.Empresa_ID = R.Empresa_ID AND I.Duplicata_ID = R.Duplicata_ID "
         "AND I.Parcela = R.Parcela WHERE R.EstornadoEm IS NULL AND I.DataRecebimento IS NULL AND I.Vencimento < :limite"));
-    q.setParam(QStringLiteral("hoje"), antesDe(hoje));
-    q.setParam(QStringLiteral("limite"), antesDe(hoje.addDays(dias + 1)));
+    limites(q, hoje, dias);
     q.open();
     total -= q.field(0).asMoney();
     r.vencido -= q.field(1).asMoney();
@@ -57,7 +62,7 @@ void maisVencidas(db::Connection &connection, ParcelasVencidas &lista, int quant
         return;
     db::Query q(&connection);
     q.setSql({QStringLiteral(
-        "SELECT I.Empresa_ID, I.Duplicata_ID, I.Parcela, E.Fantasia, C.RazaoSocial, I.Vencimento, I.Valor, "
+        "SELECT I.Empresa_ID, I.Duplicata_ID, I.Parcela, E.Fantasia, C.RazaoSocial, I.Vencimento, I.Valor, I.DataRecebimento, "
         "(SELECT count(*) FROM ItensDuplicata X WHERE X.Empresa_ID = I.Empresa_ID AND X.Duplicata_ID = I.Duplicata_ID), "
         "I.Valor - coalesce((SELECT sum(R.Principal) FROM Recebimentos R WHERE R.Empresa_ID = I.Empresa_ID "
         "AND R.Duplicata_ID = I.Duplicata_ID AND R.Parcela = I.Parcela AND R.EstornadoEm IS NULL), 0), CAST(I.Vencimento AS TEXT) "
@@ -77,17 +82,10 @@ void maisVencidas(db::Connection &connection, ParcelasVencidas &lista, int quant
     q.addSql(QStringLiteral("ORDER BY I.Vencimento, I.Empresa_ID, I.Duplicata_ID, I.Parcela LIMIT %1").arg(quantas));
     for (q.open(); !q.eof(); q.next()) {
         ParcelaVencida v;
-        ParcelaEncontrada &p = v.parcela;
-        p.chave = {static_cast<int>(q.field(0).asInteger()), static_cast<int>(q.field(1).asInteger()),
-                   static_cast<int>(q.field(2).asInteger())};
-        p.empresa = q.field(3).asString();
-        p.cliente = q.field(4).asString();
-        p.vencimento = q.field(5).asDate();
-        p.valor = q.field(6).asMoney();
-        p.parcelas = static_cast<int>(q.field(7).asInteger());
-        v.aberto = q.field(8).asMoney();
-        v.vencimentoGuardado = q.field(9).asString();
-        v.diasAtraso = static_cast<int>(std::max<qint64>(0, p.vencimento.daysTo(lista.hoje)));
+        v.parcela = parcelaEncontrada(q);
+        v.aberto = q.field(9).asMoney();
+        v.vencimentoGuardado = q.field(10).asString();
+        v.diasAtraso = static_cast<int>(std::max<qint64>(0, v.parcela.vencimento.daysTo(lista.hoje)));
         lista.parcelas.append(v);
     }
 }

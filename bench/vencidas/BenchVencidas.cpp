@@ -1,6 +1,6 @@
 // The panel of overdue installments at start, on a file of 100,000 clients and 1,000,000
-// installments (due from two years ago to a year ahead, about half received): the bare
-// statement, and the panel from the start hook until it has drawn.
+// installments (due from two years ago to a year ahead, about half received): the totals and
+// the first page as read, and the panel from the start hook until it has drawn.
 //   build/bin/bench_vencidas [rodadas]
 #include "Janelas.h"
 #include "MassaDados.h"
@@ -69,15 +69,15 @@ int main(int argc, char *argv[])
         }
     };
 
-    std::size_t listadas = 0;
-    const double sql = mediana(rodadas, [] {}, [&] { listadas = receivables::parcelasVencidas(dados.Conexao, hoje, 7).parcelas.size(); });
+    int listadas = 0;
+    const double sql = mediana(rodadas, [] {}, [&] { listadas = receivables::parcelasVencidas(dados.Conexao, hoje, 7).quantidade; });
     const double painel = mediana(rodadas, fecha, [&] {
         principal.iniciou();
         frmVencidas->ui()->grdVencidas->repaint();
         QCoreApplication::processEvents();
     });
-    std::printf("%zu parcelas vencidas ou a vencer em 7 dias (mediana de %d rodadas)\n", listadas, rodadas);
-    std::printf("%-50s %8.1f ms\n", "lista (a consulta e a leitura)", sql);
+    std::printf("%d parcelas vencidas ou a vencer em 7 dias (mediana de %d rodadas)\n", listadas, rodadas);
+    std::printf("%-50s %8.1f ms\n", "totais e a primeira página de 200", sql);
     std::printf("%-50s %8.1f ms\n", "painel ao iniciar, até desenhar", painel);
     return 0;
 }
