@@ -52,6 +52,7 @@ QString paginaDoTopico(int topico)
     case 40: return QStringLiteral("relatorio-titulos.html");
     case 50: return QStringLiteral("sobre.html");
     case 60: return QStringLiteral("receber-parcelas.html");
+    case 61: return QStringLiteral("parcelas-vencidas.html");
     default: return QStringLiteral("indice.html");
     }
 }

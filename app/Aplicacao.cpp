@@ -119,6 +119,7 @@ int executaPrograma(TDados::Ambiente ambiente, const std::function<void(TfrmPrin
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         principal.setGeometry(screen->availableGeometry());
     principal.showMaximized();
+    principal.iniciou();
 
     if (medir) {
         QTimer::singleShot(0, &principal, [&] {

@@ -91,4 +91,23 @@ void CarregaProxy(const IniFile &conf, http::HttpClient &download)
     download.proxy = lerProxy(conf).paraHttp();
 }
 
+AvisoVencidas lerAvisoVencidas(const IniFile &conf)
+{
+    const QString secao = QStringLiteral("Recebimentos");
+    AvisoVencidas aviso;
+    aviso.aoIniciar = conf.readString(secao, QStringLiteral("AvisoVencidas")).trimmed() != QLatin1String("0");
+    bool numero = false;
+    const int dias = conf.readString(secao, QStringLiteral("DiasAviso")).trimmed().toInt(&numero);
+    if (numero && dias >= 0 && dias <= 365)
+        aviso.dias = dias;
+    return aviso;
+}
+
+void gravarAvisoVencidas(const IniFile &conf, const AvisoVencidas &aviso)
+{
+    const QString secao = QStringLiteral("Recebimentos");
+    conf.writeString(secao, QStringLiteral("AvisoVencidas"), aviso.aoIniciar ? QStringLiteral("1") : QStringLiteral("0"));
+    conf.writeString(secao, QStringLiteral("DiasAviso"), QString::number(aviso.dias));
+}
+
 } // namespace zeltra

@@ -39,4 +39,15 @@ void gravarProxy(const IniFile &conf, const ConfProxy &proxy);
 // Loads the proxy settings of the configuration file into the shared HTTP client.
 void CarregaProxy(const IniFile &conf, http::HttpClient &download);
 
+// "[Recebimentos]": whether the panel of overdue installments shows at start ("AvisoVencidas",
+// on when not set) and how many days ahead it looks ("DiasAviso", 7 when not set or not a number
+// from 0 to 365).
+struct AvisoVencidas {
+    bool aoIniciar = true;
+    int dias = 7;
+    bool operator==(const AvisoVencidas &) const = default;
+};
+AvisoVencidas lerAvisoVencidas(const IniFile &conf);
+void gravarAvisoVencidas(const IniFile &conf, const AvisoVencidas &aviso);
+
 } // namespace zeltra

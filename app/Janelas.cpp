@@ -11,6 +11,7 @@
 #include "ImprimeBoletos.h"
 #include "Impressos.h"
 #include "Pesquisa.h"
+#include "PainelVencidas.h"
 #include "Principal.h"
 #include "Receber.h"
 #include "Reinicio.h"
@@ -53,6 +54,8 @@ void registraJanelas(TfrmPrincipal &principal)
     principal.setComando(ui->Configuracoes1, [&principal] { principal.AbreTela(formConfig, true); });
     principal.setComando(ui->ReceberParcelas1, [&principal] { principal.AbreTela(frmReceber, false); });
     principal.setComando(ui->Titulosemitidos1, [&principal] { principal.AbreTela(frmRelTitulos, false); });
+    principal.setComando(ui->ParcelasVencidas1, [&principal] { abrePainelVencidas(principal.horaAtual().date()); });
+    principal.aoIniciar([&principal] { avisaVencidasAoIniciar(principal.horaAtual().date()); });
 }
 
 void finalizaServicos()

@@ -21,6 +21,9 @@ TfrmParametros::TfrmParametros(QString arquivoConf, QWidget *parent)
     ui_->txtPortaProxy->setText(proxy.porta);
     ui_->txtUsuarioProxy->setText(proxy.usuario);
     ui_->txtSenhaProxy->setText(proxy.senha);
+    const AvisoVencidas aviso = lerAvisoVencidas(IniFile(arquivoConf_));
+    ui_->cbAvisoVencidas->setChecked(aviso.aoIniciar);
+    ui_->spDiasAviso->setValue(aviso.dias);
 
     for (QWidget *w : {static_cast<QWidget *>(ui_->txtServidorProxy), static_cast<QWidget *>(ui_->txtPortaProxy),
                        static_cast<QWidget *>(ui_->txtUsuarioProxy)})
@@ -57,6 +60,7 @@ bool TfrmParametros::grava()
     return ui::guarded([this] {
         gravarProxy(IniFile(arquivoConf_), {ui_->txtServidorProxy->text(), ui_->txtPortaProxy->text(),
                                             ui_->txtUsuarioProxy->text(), ui_->txtSenhaProxy->text()});
+        gravarAvisoVencidas(IniFile(arquivoConf_), {ui_->cbAvisoVencidas->isChecked(), ui_->spDiasAviso->value()});
     });
 }
 

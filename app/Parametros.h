@@ -11,8 +11,9 @@ class TfrmParametros;
 namespace zeltra {
 
 // "Parâmetros do sistema": the proxy server through which the update check reaches the
-// maker's server. OK and Aplicar write the four keys of section Proxy (the user scrambled,
-// the password protected); Cancelar writes nothing. Saved settings take effect at the next start.
+// maker's server, and the panel of overdue installments. OK and Aplicar write the four keys of
+// section Proxy (the user scrambled, the password protected) and those of the panel; Cancelar
+// writes nothing. Saved settings take effect at the next start.
 class TfrmParametros : public QDialog {
     Q_OBJECT
 public:

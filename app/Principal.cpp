@@ -353,6 +353,12 @@ void TfrmPrincipal::setComando(QAction *acao, std::function<void()> executa)
     connect(acao, &QAction::triggered, this, [executa = std::move(executa)] { ui::guarded(executa); });
 }
 
+void TfrmPrincipal::iniciou()
+{
+    for (const std::function<void()> &executa : aoIniciar_)
+        ui::guarded(executa);
+}
+
 void TfrmPrincipal::devolvePesquisa(const std::optional<EscolhaPesquisa> &escolha)
 {
     escolhaPesquisa_ = escolha;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QTimer;
@@ -88,6 +89,10 @@ public:
 
     // A command whose window is built apart: setting it enables the menu item (and its button).
     void setComando(QAction *acao, std::function<void()> executa);
+    // What runs once the main window shows at start (the panel of overdue installments), in the
+    // order given.
+    void aoIniciar(std::function<void()> executa) { aoIniciar_.push_back(std::move(executa)); }
+    void iniciou();
 
     // The quick lookup (the service of that name); the chosen value as text, "0" when none.
     QString Pesquisa(const QString &caption, const QString &titulo, const QString &campos, const QString &tabela,
@@ -146,6 +151,7 @@ private:
     std::function<QDateTime()> horaAtual_ = [] { return QDateTime::currentDateTime(); };
     TAcaoMenu *acaoMenu_ = nullptr;
     std::optional<EscolhaPesquisa> escolhaPesquisa_;
+    std::vector<std::function<void()>> aoIniciar_;
 
     QPointer<TfrmSobre> frmSobre;
     QPointer<TfrmParametros> frmParametros;

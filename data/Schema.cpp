@@ -162,6 +162,10 @@ const QStringList &indexStatements()
         // The title search lists the titles of every company by number.
         QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Duplicatas_Numero ON Duplicatas (Duplicata_ID, Empresa_ID)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Recebimentos_Parcela ON Recebimentos (Empresa_ID, Duplicata_ID, Parcela)"),
+        // The open installments by due date, with their amounts: what is overdue is summed and
+        // listed a page at a time from it alone.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_ItensDuplicata_Abertas ON ItensDuplicata "
+                       "(Vencimento, Empresa_ID, Duplicata_ID, Parcela, Valor) WHERE DataRecebimento IS NULL"),
     };
     return statements;
 }

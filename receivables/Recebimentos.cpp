@@ -263,19 +263,23 @@ QList<ParcelaEncontrada> localizaParcelas(db::Connection &connection, const Filt
     for (auto it = params.constBegin(); it != params.constEnd(); ++it)
         q.setParam(it.key(), it.value());
     QList<ParcelaEncontrada> lista;
-    for (q.open(); !q.eof(); q.next()) {
-        ParcelaEncontrada p;
-        p.chave = {static_cast<int>(q.field(0).asInteger()), static_cast<int>(q.field(1).asInteger()),
-                   static_cast<int>(q.field(2).asInteger())};
-        p.empresa = q.field(3).asString();
-        p.cliente = q.field(4).asString();
-        p.vencimento = q.field(5).asDate();
-        p.valor = q.field(6).asMoney();
-        p.dataRecebimento = q.field(7).asDate();
-        p.parcelas = static_cast<int>(q.field(8).asInteger());
-        lista.append(p);
-    }
+    for (q.open(); !q.eof(); q.next())
+        lista.append(parcelaEncontrada(q));
     return lista;
+}
+
+ParcelaEncontrada parcelaEncontrada(db::Query &q)
+{
+    ParcelaEncontrada p;
+    p.chave = {static_cast<int>(q.field(0).asInteger()), static_cast<int>(q.field(1).asInteger()),
+               static_cast<int>(q.field(2).asInteger())};
+    p.empresa = q.field(3).asString();
+    p.cliente = q.field(4).asString();
+    p.vencimento = q.field(5).asDate();
+    p.valor = q.field(6).asMoney();
+    p.dataRecebimento = q.field(7).asDate();
+    p.parcelas = static_cast<int>(q.field(8).asInteger());
+    return p;
 }
 
 } // namespace zeltra::receivables

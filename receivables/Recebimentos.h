@@ -13,6 +13,7 @@
 
 namespace zeltra::db {
 class Connection;
+class Query;
 }
 
 // Receipts of installments on the database: what an installment owes on a date, the posting of a
@@ -138,5 +139,9 @@ struct ParcelaEncontrada {
 
 // The installments that meet the filter, by due date.
 QList<ParcelaEncontrada> localizaParcelas(db::Connection &connection, const FiltroParcelas &filtro);
+// The installment of the current row of a statement whose first columns are those of
+// localizaParcelas: company, title, installment, trade name, legal name, due date, amount,
+// receipt date, the title's number of installments.
+ParcelaEncontrada parcelaEncontrada(db::Query &q);
 
 } // namespace zeltra::receivables

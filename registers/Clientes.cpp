@@ -2,6 +2,7 @@
 #include "ui_Clientes.h"
 
 #include "CampoDocumento.h"
+#include "ExclusaoComRecebimentos.h"
 #include "Funcoes.h"
 #include "Icones.h"
 #include "PesqCli.h"
@@ -129,8 +130,11 @@ void TfrmClientes::btAlteraClick()
 // The database deletes with the client the titles whose drawee it is: the question says so.
 void TfrmClientes::btExcluiClick()
 {
-    const TitulosDoCliente titulos =
-        ContaTitulosDoCliente(Dados->Conexao, qrClientes.field(QStringLiteral("Cliente_ID")).asInteger());
+    const qint64 cliente = qrClientes.field(QStringLiteral("Cliente_ID")).asInteger();
+    if (RecusaExclusaoComRecebimentos(Dados->Conexao, {.cliente = cliente},
+                                      QStringLiteral("Este cliente tem títulos com recebimentos lançados e não pode ser excluído.")))
+        return;
+    const TitulosDoCliente titulos = ContaTitulosDoCliente(Dados->Conexao, cliente);
     if (confirmaExclusao(QStringLiteral("Exclusão de Clientes"), ui_->RzDBEdit2->text() + OQueVaiJuntoComOCliente(titulos)))
         qrClientes.remove();
 }

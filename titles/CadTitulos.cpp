@@ -3,6 +3,7 @@
 
 #include "CadFaturas.h"
 #include "CampoDocumento.h"
+#include "ExclusaoComRecebimentos.h"
 #include "Faturas.h"
 #include "Formats.h"
 #include "Icones.h"
@@ -308,6 +309,10 @@ void TfrmCadTitulos::btAlteraClick()
 
 void TfrmCadTitulos::btExcluiClick()
 {
+    const std::optional<ChaveTitulo> titulo = tituloAtual();
+    if (titulo && RecusaExclusaoComRecebimentos(Dados->Conexao, {.empresa = titulo->empresa, .duplicata = titulo->duplicata},
+                                                QStringLiteral("Este título tem recebimentos lançados e não pode ser excluído.")))
+        return;
     if (confirmaExclusao(QStringLiteral("Exclusão de Faturas"), ui_->txtFatura->text()))
         qrDuplicatas.remove();
 }
@@ -715,7 +720,13 @@ void TfrmCadTitulos::limpaLinhaDeLancamento()
 
 void TfrmCadTitulos::btExcluirClick()
 {
-    if (!qrItensDuplicata.isOpen() || qrItensDuplicata.isEmpty())
+    const std::optional<ChaveTitulo> titulo = tituloAtual();
+    if (!titulo || !qrItensDuplicata.isOpen() || qrItensDuplicata.isEmpty())
+        return;
+    if (RecusaExclusaoComRecebimentos(Dados->Conexao,
+                                      {.empresa = titulo->empresa, .duplicata = titulo->duplicata,
+                                       .parcela = qrItensDuplicata.field(QStringLiteral("Parcela")).asInteger()},
+                                      QStringLiteral("Esta parcela tem recebimentos lançados e não pode ser excluída.")))
         return;
     if (ui::askYesNo(QStringLiteral("Exclusão de Parcelas"), QStringLiteral("Deseja mesmo excluir a(s) Parcela(s) selecionada(s)?")))
         qrItensDuplicata.remove();
@@ -726,7 +737,13 @@ void TfrmCadTitulos::btExcluirClick()
 void TfrmCadTitulos::ApagarTodosClick()
 {
     const std::optional<ChaveTitulo> titulo = tituloAtual();
-    if (!titulo || !ui::askYesNo(QStringLiteral("Atenção"), QStringLiteral("Deseja apagar todas as parcelas?")))
+    if (!titulo)
+        return;
+    if (RecusaExclusaoComRecebimentos(Dados->Conexao, {.empresa = titulo->empresa, .duplicata = titulo->duplicata},
+                                      QStringLiteral("Este título tem parcelas com recebimentos lançados, que não podem ser "
+                                                     "excluídas.")))
+        return;
+    if (!ui::askYesNo(QStringLiteral("Atenção"), QStringLiteral("Deseja apagar todas as parcelas?")))
         return;
     ApagaParcelas(Dados->Conexao, *titulo);
     qrItensDuplicata.refresh();

@@ -131,6 +131,29 @@ TEST_F(DialogTest, ParametersShowTheStoredProxyAndSaveItProtected)
     EXPECT_FALSE(file.readAll().contains("antiga"));
 }
 
+// The panel of overdue installments: on and 7 days ahead until the user says otherwise; what is
+// stored is what the next start reads, and a stored value out of range reads as the default.
+TEST_F(DialogTest, ParametersKeepTheOverduePanelsSetting)
+{
+    TfrmParametros form(confPath);
+    auto *u = form.ui();
+    EXPECT_TRUE(u->cbAvisoVencidas->isChecked());
+    EXPECT_EQ(u->spDiasAviso->value(), 7);
+    EXPECT_EQ(labelOf(u->spDiasAviso), QStringLiteral("Dias à frente"));
+    testing_support::showActive(form);
+    QTest::mouseClick(u->cbAvisoVencidas, Qt::LeftButton);
+    u->spDiasAviso->setValue(3);
+    QTest::mouseClick(u->btnOk, Qt::LeftButton);
+    EXPECT_EQ(lerAvisoVencidas(conf), (AvisoVencidas{false, 3}));
+    TfrmParametros outra(confPath);
+    EXPECT_FALSE(outra.ui()->cbAvisoVencidas->isChecked());
+    EXPECT_EQ(outra.ui()->spDiasAviso->value(), 3);
+    for (const char *lido : {"", "abc", "-1", "366"}) {
+        conf.writeString(QStringLiteral("Recebimentos"), QStringLiteral("DiasAviso"), QString::fromLatin1(lido));
+        EXPECT_EQ(lerAvisoVencidas(conf).dias, 7) << lido;
+    }
+}
+
 TEST_F(DialogTest, ParametersRefuseAPortThatIsNotOne)
 {
     TfrmParametros form(confPath);

@@ -1,8 +1,12 @@
 #include "../registers/Programa.h"
 
 #include "CadTitulos.h"
+#include "Clientes.h"
 #include "Receber.h"
+#include "Recebimentos.h"
+#include "BarraCadastro.h"
 #include "ui_CadTitulos.h"
+#include "ui_Clientes.h"
 #include "ui_Principal.h"
 #include "ui_Receber.h"
 
@@ -257,4 +261,65 @@ TEST_F(JanelaReceber, TheTitleRegistersButtonShowsTheTitlesInstallments)
     QApplication::processEvents();
     EXPECT_FALSE(frmReceber);
     EXPECT_EQ(abre()->ui()->grdParcelas->rowCount(), 0);
+}
+
+// Receipts are never deleted: a title, an installment or a client whose títulos have receipts
+// (a reversed one too) is refused before any question, saying why, and nothing goes; an
+// installment without receipts of the same title still goes.
+TEST_F(JanelaReceber, WhatHasReceiptsIsNotDeletedAndTheUserIsToldWhy)
+{
+    const QString explica = QStringLiteral(" Recebimentos nunca são excluídos: para desfazer um recebimento, use "
+                                           "\"Estornar\" em Receber Parcelas.");
+    struct Caso {
+        const char *caso;
+        std::function<void()> exclui;
+        QString recusa;   // empty: deleted after its question
+    };
+    const auto titulo = [this](int parcela) {
+        principal->ui()->LancamentodeTitulos1->trigger();
+        frmCadTitulos->qrDuplicatas.locate({QStringLiteral("Empresa_ID"), QStringLiteral("Duplicata_ID")}, {1, 1});
+        frmCadTitulos->qrItensDuplicata.locate(QStringLiteral("Parcela"), parcela);
+        return frmCadTitulos->ui();
+    };
+    const std::vector<Caso> casos = {
+        {"the title", [&] { clica(titulo(1)->ToolBar1->btExclui); },
+         QStringLiteral("Este título tem recebimentos lançados e não pode ser excluído.")},
+        {"its installment", [&] { clica(titulo(1)->btExcluir); },
+         QStringLiteral("Esta parcela tem recebimentos lançados e não pode ser excluída.")},
+        {"every installment", [&] { titulo(1)->DBGrid1->actions().value(0)->trigger(); },
+         QStringLiteral("Este título tem parcelas com recebimentos lançados, que não podem ser excluídas.")},
+        {"the client", [&] {
+             principal->ui()->Clientes1->trigger();
+             frmClientes->qrClientes.locate(QStringLiteral("Cliente_ID"), 1);
+             clica(frmClientes->ui()->ToolBar1->btExclui);
+         },
+         QStringLiteral("Este cliente tem títulos com recebimentos lançados e não pode ser excluído.")},
+        {"an installment without receipts", [&] { clica(titulo(2)->btExcluir); }, QString()},
+    };
+    const qint64 recebimento =
+        receivables::lancaRecebimento(dados->Conexao, {{1, 1, 1}, QDate(2025, 3, 10), Money::fromCents(10000), {}, {}, {},
+                                                       QStringLiteral("Pix"), {}, {}});
+    receivables::estornaRecebimento(dados->Conexao, recebimento, QStringLiteral("Cheque devolvido"));
+    const auto situacao = [this] {
+        return QStringList{QString::number(count(QStringLiteral("SELECT count(*) FROM Clientes"))),
+                           QString::number(count(QStringLiteral("SELECT count(*) FROM Duplicatas"))),
+                           QString::number(count(QStringLiteral("SELECT count(*) FROM ItensDuplicata"))),
+                           recebimentos()};
+    };
+    const QStringList antes = situacao();
+    for (const Caso &c : casos) {
+        messages.shown.clear();
+        if (c.recusa.isEmpty())
+            messages.answer(ui::Answer::Yes);
+        c.exclui();
+        if (c.recusa.isEmpty()) {
+            EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ItensDuplicata WHERE Duplicata_ID = 1 AND Empresa_ID = 1")), 1)
+                << c.caso;
+            continue;
+        }
+        ASSERT_EQ(messages.texts(), QStringList{c.recusa + explica}) << c.caso;
+        EXPECT_EQ(messages.last().caption, QStringLiteral("Atenção")) << c.caso;
+        EXPECT_EQ(messages.last().icon, ui::Icon::Warning) << c.caso;
+        EXPECT_EQ(situacao(), antes) << c.caso;
+    }
 }
