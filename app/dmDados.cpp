@@ -228,7 +228,10 @@ QString textoDoRelatorio(const data::RelatorioConversao &r, bool resumido)
     };
     secao(QStringLiteral("Registros órfãos, mantidos como estavam"), r.orfaos);
     secao(QStringLiteral("Textos alterados"), r.textosAlterados);
-    secao(QStringLiteral("Avisos"), r.avisos);
+    QStringList avisos = r.avisos;
+    if (r.senhaDifere)
+        avisos.prepend(QString::fromUtf8(data::kAvisoSenhaDiferente));
+    secao(QStringLiteral("Avisos"), avisos);
     return linhas.join(u'\n');
 }
 
