@@ -6,6 +6,8 @@
 #include "ConfigBD.h"
 #include "Configuracao.h"
 #include "ConversaoClassica.h"
+#include "RelConversao.h"
+#include "report/PreviewWindow.h"
 #include "FileReplace.h"
 #include "Formats.h"
 #include "Funcoes.h"
@@ -198,18 +200,7 @@ void TDados::trazDoEsquemaAntigo()
 
 namespace {
 
-// At most so many lines of a list in a message; the rest is in the report's file.
-constexpr qsizetype kLinhasNaMensagem = 10;
-
-QStringList primeiras(const QStringList &lista)
-{
-    QStringList linhas = lista.mid(0, kLinhasNaMensagem);
-    if (lista.size() > kLinhasNaMensagem)
-        linhas << QStringLiteral("... e mais %1").arg(lista.size() - kLinhasNaMensagem);
-    return linhas;
-}
-
-QString textoDoRelatorio(const data::RelatorioConversao &r, bool resumido)
+QString textoDoRelatorio(const data::RelatorioConversao &r)
 {
     QStringList linhas;
     linhas << QStringLiteral("Registros convertidos:");
@@ -223,12 +214,15 @@ QString textoDoRelatorio(const data::RelatorioConversao &r, bool resumido)
         if (itens.isEmpty())
             return;
         linhas << QString() << QStringLiteral("%1 (%2):").arg(titulo).arg(itens.size());
-        for (const QString &i : resumido ? primeiras(itens) : itens)
+        for (const QString &i : itens)
             linhas << QStringLiteral("  ") + i;
     };
     secao(QStringLiteral("Registros órfãos, mantidos como estavam"), r.orfaos);
     secao(QStringLiteral("Textos alterados"), r.textosAlterados);
-    secao(QStringLiteral("Avisos"), r.avisos);
+    QStringList avisos = r.avisos;
+    if (r.senhaDifere)
+        avisos.prepend(QString::fromUtf8(data::kAvisoSenhaDiferente));
+    secao(QStringLiteral("Avisos"), avisos);
     return linhas.join(u'\n');
 }
 
@@ -236,7 +230,7 @@ QString textoDoRelatorio(const data::RelatorioConversao &r, bool resumido)
 
 // A database of the classic program (an Access file, known by its header whatever its name) is
 // converted only when the user says so, after seeing what it holds; "Cancelar" leaves it as it
-// is. The whole report is kept beside the database, in "Conversao-classico.txt". A file that
+// is. The report is kept for the preview, and in text beside the database, in "Conversao-classico.txt". A file that
 // cannot be read is refused, with its reason when asked to say it.
 TDados::Classico TDados::ofereceConversaoClassica(const QString &arquivo, Ilegivel ilegivel)
 {
@@ -264,16 +258,10 @@ TDados::Classico TDados::ofereceConversaoClassica(const QString &arquivo, Ilegiv
             return Classico::Recusado;
         const data::RelatorioConversao relatorio = data::converteNaPasta(pasta, ambiente_.instalacao.databasePassword);
         const QString caminhoRelatorio = QDir(pasta).filePath(QStringLiteral("Conversao-classico.txt"));
-        const QString completo = textoDoRelatorio(relatorio, false);
-        const bool gravado = writeFileAtomically(caminhoRelatorio, [&](QIODevice &f) {
-                                 return f.write(completo.toUtf8()) >= 0;
-                             }).written;
-        ui::inform(QStringLiteral("Aviso"),
-                   QStringLiteral("Os dados do programa clássico foram convertidos.\n\n%1%2")
-                       .arg(textoDoRelatorio(relatorio, true),
-                            gravado ? QStringLiteral("\n\nO relatório completo está em \"%1\".").arg(QDir::toNativeSeparators(caminhoRelatorio))
-                                    : QString()),
-                   ui::Icon::Information);
+        const QString completo = textoDoRelatorio(relatorio);
+        // A copy in text beside the database, whatever becomes of the preview.
+        writeFileAtomically(caminhoRelatorio, [&](QIODevice &f) { return f.write(completo.toUtf8()) >= 0; });
+        conversao_ = relatorio;
         return Classico::Convertido;
     } catch (const std::exception &e) {
         ui::showError(QStringLiteral("O banco de dados clássico não foi convertido: %1").arg(ui::errorText(e)));
@@ -296,6 +284,7 @@ void TDados::DataModuleCreate()
             terminar_ = true;
             return;
         }
+        mostraConversao(true);
 
         QElapsedTimer relogio;
         relogio.start();
@@ -352,6 +341,15 @@ InstallationSettings TDados::instalacao() const
     InstallationSettings semSenha = ambiente_.instalacao;
     semSenha.databasePassword.clear();
     return semSenha;
+}
+
+void TDados::mostraConversao(bool mostrar)
+{
+    const std::optional<data::RelatorioConversao> relatorio = std::exchange(conversao_, std::nullopt);
+    if (mostrar && relatorio)
+        report::preview(documentoConversao(*relatorio, QString::fromLatin1(data::kArquivoClassico), QStringLiteral("Dados.mdb"),
+                                           QDateTime::currentDateTime()),
+                        nullptr, report::PreviewZoom::PageWidth);
 }
 
 void TDados::fechaBanco()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConversaoClassica.h"
 #include "InstallationSettings.h"
 #include "db/Command.h"
 #include "db/Connection.h"
@@ -11,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace zeltra {
 
@@ -71,6 +73,10 @@ public:
     // this program (every page of it read and its structure checked, the program's tables in it)
     // and now current; it is closed again either way.
     bool preparaRestaurado(const QString &arquivo);
+    // The report of the classic file converted by the last start-up or restore, shown in the
+    // preview when asked (a restore shows it once the converted file has taken its place), and
+    // forgotten either way.
+    void mostraConversao(bool mostrar);
     // Compacts and repairs the file, closing the connection first; true when it worked. The
     // connection stays closed: the next database operation opens it again.
     bool reparaBanco();
@@ -111,6 +117,7 @@ private:
 
     Ambiente ambiente_;
     bool terminar_ = false;
+    std::optional<data::RelatorioConversao> conversao_;
 };
 
 // The data module of the running program.

@@ -286,6 +286,7 @@ void TfrmBackup::btRestauraClick()
         sondaRestauracao());
     restaurando_ = false;
     mostraResultado(restauracao);
+    Dados->mostraConversao(restauracao.resultado == backup::ResultadoRestauracao::Restaurado);
 }
 
 void TfrmBackup::mostraResultado(const backup::Restauracao &restauracao)

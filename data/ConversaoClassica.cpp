@@ -261,9 +261,7 @@ RelatorioConversao converteClassico(const QString &classico, const QString &dest
     RelatorioConversao relatorio;
     jet::ArquivoJet arquivo(classico);
     passo(sonda, EtapaConversao::Origem);
-    if (arquivo.senha() != senha)
-        relatorio.avisos << QStringLiteral("A senha guardada no banco de dados do Access difere da senha configurada; "
-                                           "o novo arquivo usa a senha configurada.");
+    relatorio.senhaDifere = arquivo.senha() != senha;
 
     // What the file holds of each table the program knows.
     Presentes presentes;
@@ -322,7 +320,7 @@ RelatorioConversao converteClassico(const QString &classico, const QString &dest
         const Retrato novo = retrataBanco(conexao);
         for (const auto &[jt, colunas] : porOrdem) {
             const TableSpec &spec = *tabelaDoPrograma(jt->nome);
-            TabelaConvertida t{spec.name, 0, {}};
+            TabelaConvertida t{spec.name, 0, novo.linhas.value(spec.name), {}, {}};
             QMap<int, Money> somas;
             arquivo.leLinhas(jt->nome, [&](const QList<ValorJet> &linha) {
                 ++t.linhas;
@@ -333,18 +331,19 @@ RelatorioConversao converteClassico(const QString &classico, const QString &dest
                         somas[c.posicaoNoJet] += Money();
                 }
             });
-            if (novo.linhas.value(spec.name) != t.linhas)
+            if (t.linhasNoNovo != t.linhas)
                 throw std::runtime_error(QStringLiteral("A tabela %1 ficou com %2 linhas no novo arquivo, e o Access tem %3.")
-                                             .arg(spec.name).arg(novo.linhas.value(spec.name)).arg(t.linhas).toStdString());
+                                             .arg(spec.name).arg(t.linhasNoNovo).arg(t.linhas).toStdString());
             for (const Coluna &c : colunas) {
                 if (c.spec->type != ColumnType::Currency)
                     continue;
                 const Money soma = somas.value(c.posicaoNoJet);
-                const qint64 novaSoma = novo.somas.value(spec.name + u'.' + c.spec->name).toLongLong();
-                if (novaSoma != soma.units())
+                const Money novaSoma = Money::fromUnits(novo.somas.value(spec.name + u'.' + c.spec->name).toLongLong());
+                if (novaSoma != soma)
                     throw std::runtime_error(QStringLiteral("A soma de %1.%2 não confere com a do Access.")
                                                  .arg(spec.name, c.spec->name).toStdString());
                 t.somas.insert(c.spec->name, soma);
+                t.somasNoNovo.insert(c.spec->name, novaSoma);
             }
             relatorio.tabelas << t;
         }

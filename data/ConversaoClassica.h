@@ -31,10 +31,14 @@ enum class EtapaConversao {
 };
 using SondaConversao = std::function<void(EtapaConversao)>;
 
+// A table as each side counts it once the new file is written: they are equal, or there is no
+// new file.
 struct TabelaConvertida {
     QString nome;
-    qint64 linhas = 0;
-    QMap<QString, Money> somas;   // of each amount column
+    qint64 linhas = 0;                  // in the Access file
+    qint64 linhasNoNovo = 0;            // in the new file
+    QMap<QString, Money> somas;         // of each amount column, in the Access file
+    QMap<QString, Money> somasNoNovo;   // the same columns in the new file
 };
 
 // What a conversion did, for the user's report.
@@ -42,8 +46,13 @@ struct RelatorioConversao {
     QList<TabelaConvertida> tabelas;
     QStringList orfaos;            // rows that refer to a row that does not exist, kept as they are
     QStringList textosAlterados;   // values whose text had to be changed
+    bool senhaDifere = false;      // the Access file keeps a password other than the configured one
     QStringList avisos;            // what else the user should know
 };
+
+// What the user is told when the Access file's password is not the configured one.
+inline constexpr const char *kAvisoSenhaDiferente =
+    "A senha guardada no banco de dados do Access difere da senha configurada; o novo arquivo usa a senha configurada.";
 
 // The tables of the Access file that this program knows, with their row counts, for the
 // question before the conversion. Throws jet::ErroJet when the file cannot be read.

@@ -11,6 +11,9 @@
 #include "Servicos.h"
 #include "Splash.h"
 #include "dmDados.h"
+#include "report/Fonts.h"
+#include "report/PreviewWindow.h"
+#include "report/Printout.h"
 #include "ui_ConfigBD.h"
 
 #include <QApplication>
@@ -331,18 +334,26 @@ TEST_F(StartupTest, TheClassicProgramsDatabaseIsConvertedWhenTheUserSaysSo)
     classico_jet::escreve(arquivo.toStdString(), classico_jet::Forma::Carimbo4200, {.parcelaOrfa = true});
     const QByteArray classico = readAll(arquivo);
     messages.answer(ui::Answer::Ok);
+    report::setFontFolder(QStringLiteral(ZELTRA_FONTS_DIR));
+    QString legenda;
+    int paginas = 0;
+    testing_support::whenDialogShown<report::PreviewWindow>([&](report::PreviewWindow *previa) {
+        legenda = previa->windowTitle();
+        previa->printout().layOutAll();
+        paginas = previa->printout().pageCount();
+        previa->reject();
+    });
     auto dados = start();
-    ASSERT_EQ(messages.shown.size(), 2) << messages.texts().join('|').toStdString();
+    ASSERT_EQ(messages.shown.size(), 1) << messages.texts().join('|').toStdString();
     const ui::Message &pergunta = messages.shown[0];
     EXPECT_EQ(pergunta.caption, QStringLiteral("Atenção"));
     EXPECT_EQ(pergunta.buttons, ui::Buttons::OkCancel);
     EXPECT_EQ(pergunta.okText, QStringLiteral("Converter"));
     for (const char *linha : {"Clientes: 4 registro(s)", "ItensDuplicata: 13 registro(s)", "Dados-classico.mdb"})
         EXPECT_TRUE(pergunta.text.contains(QString::fromUtf8(linha))) << linha << "\n" << pergunta.text.toStdString();
-    const ui::Message &relatorio = messages.shown[1];
-    for (const char *linha : {"ItensDuplicata: 13", "Registros órfãos, mantidos como estavam (1)", "Duplicata_ID 88888",
-                              "Textos alterados", "Conversao-classico.txt"})
-        EXPECT_TRUE(relatorio.text.contains(QString::fromUtf8(linha))) << linha << "\n" << relatorio.text.toStdString();
+    // The report is shown in the preview, and kept in text beside the database.
+    EXPECT_EQ(legenda, QStringLiteral("Conversão dos dados do programa clássico"));
+    EXPECT_EQ(paginas, 1);
 
     ASSERT_TRUE(dados->Conexao.isOpen());
     EXPECT_FALSE(dados->terminarPrograma());

@@ -1,4 +1,5 @@
 #include "BackupTestSupport.h"
+#include "ClassicoJet.h"
 #include "DiscoCheio.h"
 #include "OlderFiles.h"
 #include "Programa.h"
@@ -12,6 +13,8 @@
 #include "TravaArquivo.h"
 #include "UltimoBackup.h"
 #include "db/Connection.h"
+#include "report/Fonts.h"
+#include "report/PreviewWindow.h"
 #include "ui_Clientes.h"
 #include "ui_Copia.h"
 #include "ui_Principal.h"
@@ -393,6 +396,56 @@ TEST_F(CopiaTest, ARestoredOlderFileIsCurrentAtOnceAndOpensInARegister)
     ASSERT_TRUE(frmClientes);
     EXPECT_FALSE(frmClientes->ui()->RzDBEdit12->text().isEmpty());
     EXPECT_TRUE(messages.texts().endsWith(kSucessoRestaura));
+}
+
+// An archive whose database is the classic program's Access file: the restore asks before it
+// converts; "Cancelar" leaves the database as it was, "Converter" puts the converted file in its
+// place, shows the conversion's report, and the program goes on with the new data.
+TEST_F(CopiaTest, AnArchiveOfTheClassicProgramIsConvertedOnlyWhenTheUserSaysSo)
+{
+    report::setFontFolder(QStringLiteral(ZELTRA_FONTS_DIR));
+    const QString origem = pastaNova(QStringLiteral("classico"));
+    const QString classico = origem + QStringLiteral("/Dados.mdb");
+    classico_jet::escreve(classico.toStdString(), classico_jet::Forma::Carimbo4200, {.parcelaOrfa = true});
+    const QByteArray bytesDoClassico = readFile(classico);
+    arquiva(origem, classico);
+    const QByteArray antes = readFile(banco);
+
+    struct Caso {
+        Answer resposta;
+        bool converte;
+    };
+    for (const Caso &caso : {Caso{Answer::Cancel, false}, Caso{Answer::Ok, true}}) {
+        SCOPED_TRACE(caso.converte);
+        messages.shown.clear();
+        QString legenda;
+        testing_support::whenDialogShown<report::PreviewWindow>([&](report::PreviewWindow *previa) {
+            legenda = previa->windowTitle();
+            previa->reject();
+        });
+        messages.pick(origem).answer(Answer::Yes).answer(caso.resposta);
+        restaura();
+        ASSERT_GE(messages.shown.size(), 2) << messages.texts().join('|').toStdString();
+        EXPECT_EQ(messages.shown[1].okText, QStringLiteral("Converter"));
+        EXPECT_TRUE(messages.shown[1].text.contains(QStringLiteral("ItensDuplicata: 13 registro(s)"))) << messages.shown[1].text.toStdString();
+        EXPECT_TRUE(sobras().isEmpty());
+        EXPECT_EQ(readFile(classico), bytesDoClassico);   // the archive's source is never written
+        if (!caso.converte) {
+            EXPECT_TRUE(legenda.isEmpty());
+            EXPECT_EQ(readFile(banco), antes);
+            EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Municipios")), 5571);
+            continue;
+        }
+        EXPECT_EQ(messages.last().text, kSucessoRestaura);
+        EXPECT_EQ(legenda, QStringLiteral("Conversão dos dados do programa clássico"));
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ItensDuplicata")), 13);
+        EXPECT_EQ(dados->Conexao.scalar(QStringLiteral("SELECT Versao FROM Versao")).toString(), QStringLiteral("4.4.3.0"));
+        EXPECT_EQ(readFile(QDir(dados->CaminhoBanco).filePath(QStringLiteral("Dados-classico.mdb"))), bytesDoClassico);
+    }
+    // The program goes on with the converted data: the client register opens on it.
+    principal->ui()->Clientes1->trigger();
+    ASSERT_TRUE(frmClientes);
+    EXPECT_FALSE(frmClientes->ui()->RzDBEdit2->text().isEmpty());
 }
 
 // A restore is refused, and the database stays as it was, whenever the archive does not

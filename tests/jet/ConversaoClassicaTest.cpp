@@ -7,6 +7,7 @@
 #include "Fixtures.h"
 #include "LeitoresJet.h"
 #include "Schema.h"
+#include "SchemaComparison.h"
 
 #include "db/Connection.h"
 #include "db/Query.h"
@@ -139,6 +140,37 @@ TEST_P(Conversao, CadaLinhaIgualAoQueOMdbExportLe)
     EXPECT_EQ(c.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
+// Whatever shape the Access file had, the new file has the structure of a file this program
+// makes today, and every company the charges a new one gets.
+TEST_P(Conversao, EstruturaIgualADeUmArquivoNovo)
+{
+    QTemporaryDir pasta;
+    const QString classico = pasta.filePath(QStringLiteral("Classico.mdb"));
+    const QString novo = pasta.filePath(QStringLiteral("Novo.mdb"));
+    cj::escreve(classico.toStdString(), GetParam().forma, GetParam().opcoes);
+    data::converteClassico(classico, novo, kSenha);
+
+    db::Connection convertido, fresco;
+    abre(convertido, novo);
+    testing_support::openDatabase(fresco, testing_support::copySuppliedDatabase(pasta.path()));
+    const auto esperada = schemaShape(fresco);
+    const auto obtida = schemaShape(convertido);
+    EXPECT_EQ(obtida.keys(), esperada.keys());
+    for (auto it = esperada.cbegin(); it != esperada.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const TableShape t = obtida.value(it.key());
+        EXPECT_EQ(t.columns, it->columns);
+        EXPECT_EQ(t.constraints, it->constraints);
+        EXPECT_EQ(t.indexes, it->indexes);
+        EXPECT_EQ(t.tableInfo, it->tableInfo);
+        EXPECT_EQ(t.foreignKeys, it->foreignKeys);
+    }
+    EXPECT_GT(convertido.scalar(QStringLiteral("SELECT count(*) FROM Empresa")).toLongLong(), 0);
+    EXPECT_EQ(convertido.scalar(QStringLiteral("SELECT count(*) FROM Empresa WHERE Multa IS NOT %1 OR JurosMes IS NOT %2")
+                                    .arg(data::kMultaPadrao).arg(data::kJurosMesPadrao)).toLongLong(), 0);
+    EXPECT_EQ(convertido.scalar(QStringLiteral("SELECT count(*) FROM Recebimentos")).toLongLong(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Formas, Conversao,
     ::testing::Values(Caso{"MaisAntiga", cj::Forma::MaisAntiga, {}}, Caso{"AntesDasEmpresas", cj::Forma::AntesDasEmpresas, {}},
@@ -205,15 +237,22 @@ TEST(ConversaoClassica, TextosComControlesRetiradosEListados)
 
 TEST(ConversaoClassica, SenhaDiferenteAvisadaSemRecusar)
 {
-    QTemporaryDir pasta;
-    const QString classico = pasta.filePath(QStringLiteral("Classico.mdb"));
-    const QString novo = pasta.filePath(QStringLiteral("Novo.mdb"));
-    ej::escreve(classico.toStdString(), cj::tabelas(cj::Forma::Atual), {u"outra senha"});
-    EXPECT_EQ(jet::ArquivoJet(classico).senha(), QStringLiteral("outra senha"));
-    const auto relatorio = data::converteClassico(classico, novo, kSenha);
-    EXPECT_TRUE(relatorio.avisos.join(u'\n').contains(QStringLiteral("senha"))) << relatorio.avisos.join(u'\n').toStdString();
-    db::Connection c;
-    abre(c, novo);   // the new file has the installation's password
+    const struct {
+        std::u16string senhaNoAccess;
+        bool difere;
+    } casos[] = {{u"outra senha", true}, {std::u16string(kSenha.toStdU16String()), false}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.difere);
+        QTemporaryDir pasta;
+        const QString classico = pasta.filePath(QStringLiteral("Classico.mdb"));
+        const QString novo = pasta.filePath(QStringLiteral("Novo.mdb"));
+        ej::escreve(classico.toStdString(), cj::tabelas(cj::Forma::Atual), {caso.senhaNoAccess});
+        EXPECT_EQ(jet::ArquivoJet(classico).senha(), QString::fromStdU16String(caso.senhaNoAccess));
+        const auto relatorio = data::converteClassico(classico, novo, kSenha);
+        EXPECT_EQ(relatorio.senhaDifere, caso.difere);
+        db::Connection c;
+        abre(c, novo);   // the new file has the installation's password
+    }
 }
 
 TEST(ConversaoClassica, ArquivoQueNaoEhDoAccessRecusadoComMensagem)

@@ -223,6 +223,8 @@ void printConversion(const zeltra::data::RelatorioConversao &report)
         print(stdout, QStringLiteral("Órfão: ") + orphan);
     for (const QString &changed : report.textosAlterados)
         print(stdout, QStringLiteral("Texto alterado: ") + changed);
+    if (report.senhaDifere)
+        print(stdout, QStringLiteral("Aviso: ") + QString::fromUtf8(zeltra::data::kAvisoSenhaDiferente));
     for (const QString &notice : report.avisos)
         print(stdout, QStringLiteral("Aviso: ") + notice);
 }
