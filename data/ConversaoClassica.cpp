@@ -85,22 +85,22 @@ bool restricaoCabe(const QString &restricao, const QString &tabela, const Presen
 }
 
 struct Coluna {
-    const ColumnSpec *spec;
+    const ColumnSpec *definicao;
     int posicaoNoJet;
 };
 
 // A table as the Access file has it: its columns in the file's order, each with the program's
 // definition, so that the upgrade finds the shape it knows.
-QString criaTabelaSql(const TableSpec &spec, const QList<Coluna> &colunas, const Presentes &presentes)
+QString criaTabelaSql(const TableSpec &definicao, const QList<Coluna> &colunas, const Presentes &presentes)
 {
     QStringList itens;
     for (const Coluna &c : colunas)
-        itens << columnDefinition(*c.spec);
-    for (const QString &r : spec.constraints) {
-        if (restricaoCabe(r, spec.name, presentes))
+        itens << columnDefinition(*c.definicao);
+    for (const QString &r : definicao.constraints) {
+        if (restricaoCabe(r, definicao.name, presentes))
             itens << r;
     }
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(spec.name, itens.join(QLatin1String(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(definicao.name, itens.join(QLatin1String(", ")));
 }
 
 QString descreveLinha(const QString &tabela, const QList<ValorJet> &linha, const QList<Coluna> &colunas)
@@ -109,7 +109,7 @@ QString descreveLinha(const QString &tabela, const QList<ValorJet> &linha, const
         return tabela;
     const ValorJet &v = linha[colunas.first().posicaoNoJet];
     const QString chave = std::holds_alternative<qint64>(v) ? QString::number(std::get<qint64>(v)) : QStringLiteral("vazio");
-    return QStringLiteral("%1 %2 %3").arg(tabela, colunas.first().spec->name, chave);
+    return QStringLiteral("%1 %2 %3").arg(tabela, colunas.first().definicao->name, chave);
 }
 
 class Conversor {
@@ -167,20 +167,20 @@ private:
     RelatorioConversao &relatorio_;
 };
 
-void insereLinhas(db::Connection &conexao, jet::ArquivoJet &arquivo, const TableSpec &spec, const QList<Coluna> &colunas,
+void insereLinhas(db::Connection &conexao, jet::ArquivoJet &arquivo, const TableSpec &definicao, const QList<Coluna> &colunas,
                   const QString &nomeNoJet, Conversor &conversor)
 {
     QStringList nomesColunas, marcadores;
     for (const Coluna &c : colunas) {
-        nomesColunas << c.spec->name;
+        nomesColunas << c.definicao->name;
         marcadores << QStringLiteral("?");
     }
     db::Statement insere(conexao.handle(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                               .arg(spec.name, nomesColunas.join(u','), marcadores.join(u',')));
+                                               .arg(definicao.name, nomesColunas.join(u','), marcadores.join(u',')));
     arquivo.leLinhas(nomeNoJet, [&](const QList<ValorJet> &linha) {
-        const QString onde = descreveLinha(spec.name, linha, colunas);
+        const QString onde = descreveLinha(definicao.name, linha, colunas);
         for (qsizetype i = 0; i < colunas.size(); ++i)
-            insere.bindAt(int(i + 1), conversor.valor(linha[colunas[i].posicaoNoJet], *colunas[i].spec, onde));
+            insere.bindAt(int(i + 1), conversor.valor(linha[colunas[i].posicaoNoJet], *colunas[i].definicao, onde));
         insere.step();
         insere.reset();
     });
@@ -267,22 +267,22 @@ RelatorioConversao converteClassico(const QString &classico, const QString &dest
     Presentes presentes;
     QMap<int, QPair<const jet::TabelaJet *, QList<Coluna>>> porOrdem;
     for (const jet::TabelaJet &t : arquivo.tabelas()) {
-        const TableSpec *spec = tabelaDoPrograma(t.nome);
-        if (!spec) {
+        const TableSpec *definicao = tabelaDoPrograma(t.nome);
+        if (!definicao) {
             relatorio.avisos << QStringLiteral("A tabela %1 não é deste programa e não foi trazida.").arg(t.nome);
             continue;
         }
         QList<Coluna> colunas;
         for (qsizetype i = 0; i < t.colunas.size(); ++i) {
-            if (const ColumnSpec *c = colunaDoPrograma(*spec, t.colunas[i].nome)) {
+            if (const ColumnSpec *c = colunaDoPrograma(*definicao, t.colunas[i].nome)) {
                 colunas.append({c, int(i)});
-                presentes[spec->name.toLower()].insert(c->name.toLower());
+                presentes[definicao->name.toLower()].insert(c->name.toLower());
             } else {
                 relatorio.avisos << QStringLiteral("A coluna %1 da tabela %2 não é deste programa e não foi trazida.")
                                         .arg(t.colunas[i].nome, t.nome);
             }
         }
-        porOrdem.insert(int(spec - currentSchema().constData()), {&t, colunas});
+        porOrdem.insert(int(definicao - currentSchema().constData()), {&t, colunas});
     }
 
     const QString temporario = destino + QStringLiteral(".convertendo");
@@ -319,31 +319,31 @@ RelatorioConversao converteClassico(const QString &classico, const QString &dest
         passo(sonda, EtapaConversao::Verificacao);
         const Retrato novo = retrataBanco(conexao);
         for (const auto &[jt, colunas] : porOrdem) {
-            const TableSpec &spec = *tabelaDoPrograma(jt->nome);
-            TabelaConvertida t{spec.name, 0, novo.linhas.value(spec.name), {}, {}};
+            const TableSpec &definicao = *tabelaDoPrograma(jt->nome);
+            TabelaConvertida t{definicao.name, 0, novo.linhas.value(definicao.name), {}, {}};
             QMap<int, Money> somas;
             arquivo.leLinhas(jt->nome, [&](const QList<ValorJet> &linha) {
                 ++t.linhas;
                 for (const Coluna &c : colunas) {
                     if (const auto *m = std::get_if<Money>(&linha[c.posicaoNoJet]))
                         somas[c.posicaoNoJet] += *m;
-                    else if (c.spec->type == ColumnType::Currency)
+                    else if (c.definicao->type == ColumnType::Currency)
                         somas[c.posicaoNoJet] += Money();
                 }
             });
             if (t.linhasNoNovo != t.linhas)
                 throw std::runtime_error(QStringLiteral("A tabela %1 ficou com %2 linhas no novo arquivo, e o Access tem %3.")
-                                             .arg(spec.name).arg(t.linhasNoNovo).arg(t.linhas).toStdString());
+                                             .arg(definicao.name).arg(t.linhasNoNovo).arg(t.linhas).toStdString());
             for (const Coluna &c : colunas) {
-                if (c.spec->type != ColumnType::Currency)
+                if (c.definicao->type != ColumnType::Currency)
                     continue;
                 const Money soma = somas.value(c.posicaoNoJet);
-                const Money novaSoma = Money::fromUnits(novo.somas.value(spec.name + u'.' + c.spec->name).toLongLong());
+                const Money novaSoma = Money::fromUnits(novo.somas.value(definicao.name + u'.' + c.definicao->name).toLongLong());
                 if (novaSoma != soma)
                     throw std::runtime_error(QStringLiteral("A soma de %1.%2 não confere com a do Access.")
-                                                 .arg(spec.name, c.spec->name).toStdString());
-                t.somas.insert(c.spec->name, soma);
-                t.somasNoNovo.insert(c.spec->name, novaSoma);
+                                                 .arg(definicao.name, c.definicao->name).toStdString());
+                t.somas.insert(c.definicao->name, soma);
+                t.somasNoNovo.insert(c.definicao->name, novaSoma);
             }
             relatorio.tabelas << t;
         }
