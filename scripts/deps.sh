@@ -17,6 +17,8 @@ packages=(
   mdbtools-dev                 # reads the classic program's Access (Jet 4) database to convert it
   qt6-charts-dev               # the charts of the receivables reports
   libqrencode-dev              # the Pix QR codes printed on boletos and duplicatas
+  libpq-dev                    # the PostgreSQL client: several computers on one server database
+  postgresql-15 postgresql-common  # tests: a throw-away server of their own; an office's server
   mdbtools zbar-tools          # tests only: independent readers of Jet files and of printed barcodes
 )
 # npm fetches the engine; a machine that has no npm command gets Debian's.
