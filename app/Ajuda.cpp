@@ -53,6 +53,7 @@ QString paginaDoTopico(int topico)
     case 50: return QStringLiteral("sobre.html");
     case 60: return QStringLiteral("receber-parcelas.html");
     case 61: return QStringLiteral("parcelas-vencidas.html");
+    case 64: return QStringLiteral("livro-duplicatas.html");
     default: return QStringLiteral("indice.html");
     }
 }

@@ -10,6 +10,7 @@
 #include "Empresa.h"
 #include "ImprimeBoletos.h"
 #include "Impressos.h"
+#include "Livro.h"
 #include "Pesquisa.h"
 #include "PainelVencidas.h"
 #include "Principal.h"
@@ -54,6 +55,7 @@ void registraJanelas(TfrmPrincipal &principal)
     principal.setComando(ui->Configuracoes1, [&principal] { principal.AbreTela(formConfig, true); });
     principal.setComando(ui->ReceberParcelas1, [&principal] { principal.AbreTela(frmReceber, false); });
     principal.setComando(ui->Titulosemitidos1, [&principal] { principal.AbreTela(frmRelTitulos, false); });
+    principal.setComando(ui->LivrodeRegistrodeDuplicatas1, [&principal] { principal.AbreTela(frmLivro, false); });
     principal.setComando(ui->ParcelasVencidas1, [&principal] { abrePainelVencidas(principal.horaAtual().date()); });
     principal.aoIniciar([&principal] { avisaVencidasAoIniciar(principal.horaAtual().date()); });
 }

@@ -128,6 +128,17 @@ QList<TableSpec> buildSchema()
          // An installment with receipts is not deleted with its title: its receipts would go with it.
          {QStringLiteral("CONSTRAINT ParcelasRecebimentos FOREIGN KEY (Empresa_ID, Duplicata_ID, Parcela) REFERENCES "
                          "ItensDuplicata (Empresa_ID, Duplicata_ID, Parcela) ON UPDATE CASCADE")}},
+        // The register of duplicatas: appended to, never changed (see LivroDuplicatas.h). No
+        // relationship ties it to the titles: it outlives what it records.
+        {QStringLiteral("LivroDuplicatas"),
+         {{"Lancamento_ID", T::AutoInc}, {"Empresa_ID", T::Integer, 0, true}, {"Sequencia", T::Integer, 0, true},
+          {"Tipo", T::VarChar, 12, true}, {"Duplicata_ID", T::Integer, 0, true}, {"Parcela", T::Integer, 0, true},
+          {"DataEmissao", T::Date}, {"Faturas", T::VarChar, 4000}, {"DataEnvio", T::Date}, {"Sacado", T::VarChar, 50},
+          {"Domicilio", T::VarChar, 200}, {"CnpjCpf", T::VarChar, 18}, {"Valor", T::Currency, 0, true},
+          {"Vencimento", T::Date}, {"DataMovimento", T::Date}, {"Recebimento_ID", T::Integer},
+          {"Historico", T::VarChar, 200}, {"NaAtualizacao", T::Logical, 0, true}, {"EscritoEm", T::VarChar, 19, true},
+          {"HashAnterior", T::VarChar, 64, true}, {"Hash", T::VarChar, 64, true}},
+         {QStringLiteral("CONSTRAINT SequenciaDoLivro UNIQUE (Empresa_ID, Sequencia)")}},
     };
 }
 

@@ -1,5 +1,6 @@
 #include "SuppliedDatabase.h"
 
+#include "LivroDuplicatas.h"
 #include "Schema.h"
 
 #include "db/Connection.h"
@@ -72,6 +73,8 @@ void createSuppliedDatabase(const QString &path, const QString &password, const 
     for (const QString &index : indexStatements())
         c.execute(index);
     for (const QString &statement : buscaObservacoesStatements())
+        c.execute(statement);
+    for (const QString &statement : livroStatements())
         c.execute(statement);
 
     QHash<QString, qint64> stateIds;

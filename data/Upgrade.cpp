@@ -1,5 +1,6 @@
 #include "Upgrade.h"
 
+#include "LivroDuplicatas.h"
 #include "Schema.h"
 #include "TableDefinition.h"
 
@@ -72,6 +73,8 @@ public:
     }
 
     QVariant scalar(const QString &sql) { return connection_.scalar(sql); }
+
+    void preencheLivro() { data::preencheLivro(connection_, QDateTime::currentDateTime()); }
 
     void addColumn(const QString &table, const QString &column)
     {
@@ -322,6 +325,14 @@ const QList<Step> &firstStageSteps()
              }
              for (const QString &statement : recebimentosStatements())
                  u.run(statement);
+         }},
+        // The register of duplicatas, with the duplicatas already issued entered once.
+        {"SELECT Lancamento_ID FROM LivroDuplicatas", Group::Own,
+         [](Upgrader &u) {
+             u.run(createTableSql(currentTable(QStringLiteral("LivroDuplicatas"))));
+             for (const QString &statement : livroStatements())
+                 u.run(statement);
+             u.preencheLivro();
          }},
     };
     return steps;

@@ -1,6 +1,7 @@
 #include "Recebimentos.h"
 
 #include "Formats.h"
+#include "LivroDuplicatas.h"
 #include "Schema.h"
 #include "db/Connection.h"
 #include "db/Query.h"
@@ -196,6 +197,7 @@ qint64 lancaRecebimento(db::Connection &connection, const NovoRecebimento &r, co
                        p);
     const qint64 id = connection.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
     acertaDataRecebimento(connection, r.parcela);
+    data::anotaRecebimento(connection, id, false, agora);
     transacao.commit();
     return id;
 }
@@ -222,6 +224,7 @@ void estornaRecebimento(db::Connection &connection, qint64 recebimentoId, const 
                        {{QStringLiteral("agora"), agora.toString(kDataHora)}, {QStringLiteral("motivo"), texto.left(200)},
                         {QStringLiteral("id"), recebimentoId}});
     acertaDataRecebimento(connection, chave);
+    data::anotaRecebimento(connection, recebimentoId, true, agora);
     transacao.commit();
 }
 

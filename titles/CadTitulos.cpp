@@ -313,8 +313,8 @@ void TfrmCadTitulos::btExcluiClick()
     if (titulo && RecusaExclusaoComRecebimentos(Dados->Conexao, {.empresa = titulo->empresa, .duplicata = titulo->duplicata},
                                                 QStringLiteral("Este título tem recebimentos lançados e não pode ser excluído.")))
         return;
-    if (confirmaExclusao(QStringLiteral("Exclusão de Faturas"), ui_->txtFatura->text()))
-        qrDuplicatas.remove();
+    if (titulo && confirmaExclusao(QStringLiteral("Exclusão de Faturas"), ui_->txtFatura->text()))
+        gravaComLivro({*titulo}, qrDuplicatas, [this] { qrDuplicatas.remove(); });
 }
 
 void TfrmCadTitulos::btPesquisaClick()
@@ -362,7 +362,26 @@ void TfrmCadTitulos::btGravaClick()
     }
     if (u->lcbCliente->hasFocus())
         pracaDoCliente();
-    qrDuplicatas.post();
+    // A number or company changed moves the installments: the old key's are cancelled in the
+    // register of duplicatas and the new key's issued.
+    std::vector<ChaveTitulo> chaves{{*titulo.empresa, u->txtFatura->text().trimmed().toLongLong()}};
+    if (titulo.gravado)
+        chaves.push_back(*titulo.gravado);
+    gravaComLivro(chaves, qrDuplicatas, [this] { qrDuplicatas.post(); });
+}
+
+// The change and the entries of the register of duplicatas it makes, in one transaction. When it
+// fails, what the query shows is read again: the rolled-back change is not in the file.
+void TfrmCadTitulos::gravaComLivro(const std::vector<ChaveTitulo> &titulos, db::Query &consulta,
+                                   const std::function<void()> &mudanca)
+{
+    try {
+        GravaComLivro(Dados->Conexao, titulos, mudanca);
+    } catch (...) {
+        if (!consulta.isEditing())
+            consulta.refresh();
+        throw;
+    }
 }
 
 void TfrmCadTitulos::btCancelaClick()
@@ -694,7 +713,7 @@ void TfrmCadTitulos::btInsereClick()
         qrItensDuplicata.field(QStringLiteral("Vencimento")).setValue(vencimento);
         qrItensDuplicata.field(QStringLiteral("Valor")).setValue(*valor);
         qrItensDuplicata.field(QStringLiteral("DataRecebimento")).setValue(recebimento.isValid() ? QVariant(recebimento) : QVariant());
-        qrItensDuplicata.post();
+        gravaComLivro({*titulo}, qrItensDuplicata, [this] { qrItensDuplicata.post(); });
     } catch (const db::DatabaseError &) {
         qrItensDuplicata.cancel();
         ui::inform(QStringLiteral("Duplicação de Parcelas"),
@@ -729,7 +748,7 @@ void TfrmCadTitulos::btExcluirClick()
                                       QStringLiteral("Esta parcela tem recebimentos lançados e não pode ser excluída.")))
         return;
     if (ui::askYesNo(QStringLiteral("Exclusão de Parcelas"), QStringLiteral("Deseja mesmo excluir a(s) Parcela(s) selecionada(s)?")))
-        qrItensDuplicata.remove();
+        gravaComLivro({*titulo}, qrItensDuplicata, [this] { qrItensDuplicata.remove(); });
     atualizaTotais();
     aplicaEstado();
 }

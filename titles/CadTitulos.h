@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -85,6 +86,7 @@ private:
     void ligaFaturas();
     void abre();
 
+    void gravaComLivro(const std::vector<ChaveTitulo> &titulos, db::Query &consulta, const std::function<void()> &mudanca);
     void atualizaDetalhes();
     void atualizaTotais();
     void aplicaEstado();

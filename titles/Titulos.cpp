@@ -1,6 +1,7 @@
 #include "Titulos.h"
 
 #include "Formats.h"
+#include "LivroDuplicatas.h"
 #include "db/Connection.h"
 #include "db/Transaction.h"
 #include "db/Value.h"
@@ -104,26 +105,37 @@ int UltimaParcela(db::Connection &conexao, const ChaveTitulo &titulo)
             .toLongLong());
 }
 
-void GravaParcelas(db::Connection &conexao, const ChaveTitulo &titulo, const std::vector<Parcela> &parcelas)
+void GravaComLivro(db::Connection &conexao, const std::vector<ChaveTitulo> &titulos, const std::function<void()> &mudanca)
 {
     db::Transaction bloco(conexao);
-    for (const Parcela &p : parcelas) {
-        db::Params valores = chave(titulo);
-        valores.insert(QStringLiteral("parcela"), p.numero);
-        valores.insert(QStringLiteral("vencimento"), p.vencimento);
-        valores.insert(QStringLiteral("valor"), QVariant::fromValue(p.valor));
-        conexao.execute(QStringLiteral("INSERT INTO ItensDuplicata (Empresa_ID, Duplicata_ID, Parcela, Vencimento, Valor) "
-                                       "VALUES (:Emp, :Dup, :Parcela, :Vencimento, :Valor)"),
-                        valores);
-    }
+    mudanca();
+    const QDateTime agora = QDateTime::currentDateTime();
+    for (const ChaveTitulo &titulo : titulos)
+        data::atualizaLivro(conexao, titulo.empresa, titulo.duplicata, agora);
     bloco.commit();
+}
+
+void GravaParcelas(db::Connection &conexao, const ChaveTitulo &titulo, const std::vector<Parcela> &parcelas)
+{
+    GravaComLivro(conexao, {titulo}, [&] {
+        for (const Parcela &p : parcelas) {
+            db::Params valores = chave(titulo);
+            valores.insert(QStringLiteral("parcela"), p.numero);
+            valores.insert(QStringLiteral("vencimento"), p.vencimento);
+            valores.insert(QStringLiteral("valor"), QVariant::fromValue(p.valor));
+            conexao.execute(QStringLiteral("INSERT INTO ItensDuplicata (Empresa_ID, Duplicata_ID, Parcela, Vencimento, Valor) "
+                                           "VALUES (:Emp, :Dup, :Parcela, :Vencimento, :Valor)"),
+                            valores);
+        }
+    });
 }
 
 void ApagaParcelas(db::Connection &conexao, const ChaveTitulo &titulo)
 {
-    // One statement: the engine deletes all of them or none.
-    conexao.execute(QStringLiteral("DELETE FROM ItensDuplicata WHERE Empresa_ID = :Emp AND Duplicata_ID = :Dup"),
-                    chave(titulo));
+    GravaComLivro(conexao, {titulo}, [&] {
+        conexao.execute(QStringLiteral("DELETE FROM ItensDuplicata WHERE Empresa_ID = :Emp AND Duplicata_ID = :Dup"),
+                        chave(titulo));
+    });
 }
 
 QString LinhaTotal(Money total)

@@ -6,7 +6,9 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace zeltra::db {
 class Connection;
@@ -66,6 +68,10 @@ Money SomaFaturas(db::Connection &conexao, const ChaveTitulo &titulo);
 // The highest installment number of the title; 0 when it has none. A new run of the plan is
 // numbered after it.
 int UltimaParcela(db::Connection &conexao, const ChaveTitulo &titulo);
+
+// Runs a change of titles' rows and brings the register of duplicatas of each title given up to
+// it, in one transaction: the change and its entries are stored together or not at all.
+void GravaComLivro(db::Connection &conexao, const std::vector<ChaveTitulo> &titulos, const std::function<void()> &mudanca);
 
 // Stores a run of the plan as installments of the title: all of them, or none when one fails.
 void GravaParcelas(db::Connection &conexao, const ChaveTitulo &titulo, const std::vector<Parcela> &parcelas);

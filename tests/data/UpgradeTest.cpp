@@ -2,6 +2,7 @@
 #include "OlderFiles.h"
 #include "SchemaComparison.h"
 
+#include "LivroDuplicatas.h"
 #include "Upgrade.h"
 #include "db/Command.h"
 #include "db/Connection.h"
@@ -279,4 +280,29 @@ TEST_F(UpgradeTest, OlderFilesGetTheReceiptsAndEachCompanyTheDefaultCharges)
     conn.execute(QStringLiteral("UPDATE Empresa SET Multa = 100000"));
     data::runFirstStage(conn, probe, command);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Empresa WHERE Multa = 100000")), 2);
+}
+
+// A file from before the register of duplicatas gets it with the duplicatas it holds entered once,
+// company by company in number order, marked as entered at the upgrade; other titles stay out.
+TEST_F(UpgradeTest, DuplicatasAlreadyIssuedAreEnteredInTheBookOnceInNumberOrder)
+{
+    path = createOlderFile(dir.path(), Age::Stamped3820, {2});
+    testing_support::openDatabase(conn, path);
+    conn.execute(QStringLiteral("INSERT INTO Duplicatas (Empresa_ID, Duplicata_ID, Cliente_ID, Tipo) VALUES "
+                                "(7, 3, 1, 0), (7, 2, 2, NULL), (9, 2, 1, 0)"));
+    conn.execute(QStringLiteral("INSERT INTO ItensDuplicata (Empresa_ID, Duplicata_ID, Parcela, Vencimento, Valor) VALUES "
+                                "(7, 3, 2, '2025-06-10', 300), (7, 3, 1, '2025-05-10', 200), (7, 2, 1, '2025-04-10', 100), "
+                                "(9, 2, 1, '2025-04-10', 900)"));
+    runBothStages();
+    const QString resumo = QStringLiteral("SELECT group_concat(Sequencia || ' ' || Tipo || ' ' || Duplicata_ID || '-' || "
+                                          "Parcela || ' ' || Valor || ' ' || NaAtualizacao, ', ') FROM "
+                                          "(SELECT * FROM LivroDuplicatas WHERE Empresa_ID = %1 ORDER BY Sequencia)");
+    EXPECT_EQ(conn.scalar(resumo.arg(7)).toString(),
+              QStringLiteral("1 EMISSAO 1-1 1000000 1, 2 EMISSAO 2-1 100 1, 3 EMISSAO 3-1 200 1, 4 EMISSAO 3-2 300 1"));
+    EXPECT_EQ(conn.scalar(resumo.arg(9)).toString(), QStringLiteral("1 EMISSAO 2-1 900 1"));   // title 1 is a note
+    EXPECT_TRUE(data::verificaLivro(conn).isEmpty());
+    expectSameStructureAsASuppliedFile();
+
+    data::runFirstStage(conn, probe, command);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM LivroDuplicatas")), 5);
 }

@@ -2,6 +2,7 @@
 #include "Apoio.h"
 
 #include "Formats.h"
+#include "LivroDuplicatas.h"
 #include "Recebimentos.h"
 #include "db/DatabaseError.h"
 
@@ -263,6 +264,12 @@ TEST_F(Recebimentos, AKillWhilePostingLeavesEachReceiptWholeOrAbsent)
         EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM Recebimentos")).toLongLong(), recebidos);
         EXPECT_EQ(leParcela(conn, {7, 1, 1}).principalAberto, Money::fromReais(1000) - Money::fromCents(recebidos));
         EXPECT_EQ(dataRecebimento({7, 1, 1}), QStringLiteral("-"));
+        // The register of duplicatas agrees: one entry for each receipt stored, its chain whole.
+        EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM LivroDuplicatas WHERE Tipo = 'RECEBIMENTO' AND "
+                                             "Recebimento_ID IN (SELECT Recebimento_ID FROM Recebimentos)")).toLongLong(),
+                  recebidos);
+        EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM LivroDuplicatas")).toLongLong(), recebidos);
+        EXPECT_TRUE(data::verificaLivro(conn).isEmpty());
         conn.close();
     }
 
