@@ -19,7 +19,8 @@ constexpr double kRodape = 6;
 constexpr double kCorpo = 210 - 2 * 6.35 - kCabecalho - kRodape;
 // A term fills its page, so that the entries start on the next and the closing term has its own.
 constexpr double kTermo = kCorpo - 4;
-constexpr double kLinha = 4.2;
+// Three lines of the buyer (name, domicile, CNPJ/CPF) at 7.5 points.
+constexpr double kLinha = 10;
 
 struct Coluna {
     const char *titulo;
@@ -166,7 +167,7 @@ std::shared_ptr<report::Document> livroDeRegistro(db::Connection &connection, qi
         linhas->set(QStringLiteral("Sacado"), sacado(l));
         linhas->set(QStringLiteral("Faturas"), l.faturas);
         linhas->set(QStringLiteral("Vencimento"), l.vencimento, db::FieldKind::Date);
-        linhas->set(QStringLiteral("Valor"), QVariant::fromValue(l.valor), db::FieldKind::Currency);
+        linhas->set(QStringLiteral("Valor"), QVariant(static_cast<qint64>(l.valor.units())), db::FieldKind::Currency);
         linhas->set(QStringLiteral("Anotacao"), anotacao(l));
     }
 
@@ -201,10 +202,10 @@ std::shared_ptr<report::Document> livroDeRegistro(db::Connection &connection, qi
     // The terms name the number of pages: the pages are counted once with the terms in place
     // (their boxes are fixed, so the count does not change with the figure written in them).
     const auto termos = [&](int folhas) {
-        const QString empresaTexto = cnpj.isEmpty() ? razao : QStringLiteral("%1, CNPJ %2,").arg(razao, cnpj);
+        const QString empresaTexto = cnpj.isEmpty() ? razao : QStringLiteral("%1, CNPJ %2").arg(razao, cnpj);
         livro->set(QStringLiteral("Abertura"),
                    QStringLiteral("Contém este livro %1 folhas, numeradas de 1 a %1, e servirá para o registro das "
-                                  "duplicatas emitidas por %2 e das anotações que as alteram (%3).")
+                                  "duplicatas emitidas por %2, e das anotações que as alteram (%3).")
                        .arg(folhas).arg(empresaTexto, periodo));
         livro->set(QStringLiteral("Encerramento"),
                    QStringLiteral("Contém este livro %1 folhas, numeradas de 1 a %1, com %2 lançamentos do registro das "

@@ -105,17 +105,18 @@ int UltimaParcela(db::Connection &conexao, const ChaveTitulo &titulo)
             .toLongLong());
 }
 
-void GravaComLivro(db::Connection &conexao, const std::vector<ChaveTitulo> &titulos, const std::function<void()> &mudanca)
+void GravaComLivro(db::Connection &conexao, const std::vector<ChaveTitulo> &titulos, const std::function<void()> &mudanca,
+                   const QDateTime &agora)
 {
     db::Transaction bloco(conexao);
     mudanca();
-    const QDateTime agora = QDateTime::currentDateTime();
     for (const ChaveTitulo &titulo : titulos)
         data::atualizaLivro(conexao, titulo.empresa, titulo.duplicata, agora);
     bloco.commit();
 }
 
-void GravaParcelas(db::Connection &conexao, const ChaveTitulo &titulo, const std::vector<Parcela> &parcelas)
+void GravaParcelas(db::Connection &conexao, const ChaveTitulo &titulo, const std::vector<Parcela> &parcelas,
+                   const QDateTime &agora)
 {
     GravaComLivro(conexao, {titulo}, [&] {
         for (const Parcela &p : parcelas) {
@@ -127,7 +128,7 @@ void GravaParcelas(db::Connection &conexao, const ChaveTitulo &titulo, const std
                                            "VALUES (:Emp, :Dup, :Parcela, :Vencimento, :Valor)"),
                             valores);
         }
-    });
+    }, agora);
 }
 
 void ApagaParcelas(db::Connection &conexao, const ChaveTitulo &titulo)

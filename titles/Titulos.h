@@ -4,6 +4,7 @@
 #include "Parcelamento.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -71,10 +72,12 @@ int UltimaParcela(db::Connection &conexao, const ChaveTitulo &titulo);
 
 // Runs a change of titles' rows and brings the register of duplicatas of each title given up to
 // it, in one transaction: the change and its entries are stored together or not at all.
-void GravaComLivro(db::Connection &conexao, const std::vector<ChaveTitulo> &titulos, const std::function<void()> &mudanca);
+void GravaComLivro(db::Connection &conexao, const std::vector<ChaveTitulo> &titulos, const std::function<void()> &mudanca,
+                   const QDateTime &agora = QDateTime::currentDateTime());
 
 // Stores a run of the plan as installments of the title: all of them, or none when one fails.
-void GravaParcelas(db::Connection &conexao, const ChaveTitulo &titulo, const std::vector<Parcela> &parcelas);
+void GravaParcelas(db::Connection &conexao, const ChaveTitulo &titulo, const std::vector<Parcela> &parcelas,
+                   const QDateTime &agora = QDateTime::currentDateTime());
 
 // Deletes every installment of the title, all or none.
 void ApagaParcelas(db::Connection &conexao, const ChaveTitulo &titulo);

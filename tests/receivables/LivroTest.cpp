@@ -1,7 +1,10 @@
 #include "Base.h"
 
+#include "Golden.h"
 #include "LivroDuplicatas.h"
+#include "LivroRegistro.h"
 #include "Recebimentos.h"
+#include "report/Fonts.h"
 #include "Titulos.h"
 #include "db/DatabaseError.h"
 
@@ -52,9 +55,10 @@ protected:
                                     "(7, 5, 1, 0, '2025-03-01'), (9, 5, 1, 0, '2025-03-02'), (7, 6, 1, 1, '2025-03-01')"));
         conn.execute(QStringLiteral("INSERT INTO Faturas (Empresa_ID, Duplicata_ID, Data, Nota, Valor) VALUES "
                                     "(7, 5, '2025-02-28', 123, 30000000)"));
-        GravaParcelas(conn, {7, 5}, {{1, QDate(2025, 4, 1), Money::fromReais(1000)}, {2, QDate(2025, 5, 1), Money::fromReais(2000)}});
-        GravaParcelas(conn, {9, 5}, {{1, QDate(2025, 4, 2), Money::fromReais(500)}});
-        GravaParcelas(conn, {7, 6}, {{1, QDate(2025, 4, 1), Money::fromReais(70)}});
+        GravaParcelas(conn, {7, 5}, {{1, QDate(2025, 4, 1), Money::fromReais(1000)}, {2, QDate(2025, 5, 1), Money::fromReais(2000)}},
+                      kAgora.addDays(-30));
+        GravaParcelas(conn, {9, 5}, {{1, QDate(2025, 4, 2), Money::fromReais(500)}}, kAgora.addDays(-30));
+        GravaParcelas(conn, {7, 6}, {{1, QDate(2025, 4, 1), Money::fromReais(70)}}, kAgora.addDays(-30));
     }
 
     void mudaParcela(const QString &sets, qint64 empresa, qint64 duplicata, qint64 parcela)
@@ -65,7 +69,7 @@ protected:
                              .arg(empresa)
                              .arg(duplicata)
                              .arg(parcela));
-        });
+        }, kAgora);
     }
 
     // A tamperer with the plain engine: the triggers that guard the book go first.
@@ -291,4 +295,46 @@ TEST_F(Livro, VerifyingNamesAnEntryAlteredRemovedOrInserted)
         conn.close();
     }
     testing_support::openDatabase(conn, caminho);
+}
+
+// The printed book: the term of opening on its own first page, the entries on numbered pages, the
+// term of closing on the last, each term with the company, its CNPJ, the number of pages and the
+// date; a period with no entries gives no book.
+TEST_F(Livro, GoldenOfABookWithItsTerms)
+{
+    report::setFontFolder(QStringLiteral(ZELTRA_FONTS_DIR));
+    conn.execute(QStringLiteral("UPDATE Empresa SET Cnpj = '12.345.678/0001-95', Municipio_ID = (SELECT Municipio_ID "
+                                "FROM Municipios WHERE Nome = 'Campinas') WHERE Empresa_ID = 7"));
+    conn.execute(QStringLiteral("INSERT INTO Duplicatas (Empresa_ID, Duplicata_ID, Cliente_ID, Tipo, DataEmissao) VALUES "
+                                "(7, 7, 1, 0, '2025-04-09')"));
+    std::vector<Parcela> parcelas;
+    for (int i = 1; i <= 24; ++i)
+        parcelas.push_back({i, QDate(2025, 6, 1).addMonths(i - 1), Money::fromCents(123456 * i)});
+    GravaParcelas(conn, {7, 7}, parcelas, kAgora.addDays(-1));
+    mudaParcela(QStringLiteral("Vencimento = '2025-04-15'"), 7, 5, 1);
+    receivables::NovoRecebimento r;
+    r.parcela = {7, 5, 2};
+    r.data = QDate(2025, 5, 1);
+    r.principal = Money::fromReais(2000);
+    r.meio = QStringLiteral("Pix");
+    const qint64 id = receivables::lancaRecebimento(conn, r, kAgora);
+    receivables::estornaRecebimento(conn, id, QStringLiteral("Cheque devolvido"), kAgora);
+
+    const auto doc = receivables::livroDeRegistro(conn, 7, {}, {}, kAgora);
+    ASSERT_TRUE(doc);
+    const auto lidas = receivables_test::palavrasDoPdf(doc, pasta.path(), QStringLiteral("livro.pdf"));
+    const report::Printout impresso(doc);
+    impresso.layOutAll();
+    ASSERT_EQ(impresso.pageCount(), 4);
+    const QString tudo = receivables_test::textoDasPalavras(lidas);
+    for (const char *esperado : {"TERMO DE ABERTURA", "TERMO DE ENCERRAMENTO", "Contém este livro 4 folhas, numeradas de 1 a 4",
+                                 "com 29 lançamentos", "Sete SA, CNPJ 12.345.678/0001-95", "Campinas, 10 de abril de 2025",
+                                 "Novo vencimento", "Estorno de recebimento", "Recebimento 1 estornado em", "Cheque devolvido", "Nota 123 de 28/02/2025: 3.000,00", "CNPJ/CPF 11.222.333/0001-81",
+                                 "29.629,44"})
+        EXPECT_TRUE(tudo.contains(QString::fromUtf8(esperado))) << esperado;
+    EXPECT_EQ(pdf::palavrasForaDoLugar(lidas, impresso, pdf::Textos::Inteiros), QStringList());
+    receivables_test::confereGolden(lidas, QStringLiteral("livro-4.txt"));
+
+    EXPECT_FALSE(receivables::livroDeRegistro(conn, 7, QDate(2026, 1, 1), {}, kAgora));
+    EXPECT_EQ(receivables::livroDeRegistro(conn, 7, QDate(2025, 4, 10), QDate(2025, 4, 10), kAgora)->detailRows(), 3);
 }

@@ -1,7 +1,6 @@
 #include "Base.h"
 
-#include "PalavrasNoLugar.h"
-#include "PdfTexto.h"
+#include "Golden.h"
 #include "Recebimentos.h"
 #include "Recibo.h"
 #include "report/Fonts.h"
@@ -42,40 +41,10 @@ protected:
 
     std::vector<pdf::Palavra> palavras(const std::shared_ptr<report::Document> &doc)
     {
-        const QString arquivoPdf = pasta.filePath(QStringLiteral("recibo.pdf"));
-        report::Printout(doc).writePdf(arquivoPdf);
-        if (const QString guarda = qEnvironmentVariable("ZELTRA_PASTA_PDF"); !guarda.isEmpty()) {
-            QFile::remove(guarda + QStringLiteral("/recibo.pdf"));
-            QFile::copy(arquivoPdf, guarda + QStringLiteral("/recibo.pdf"));
-        }
-        return pdf::palavras(arquivoPdf);
+        return receivables_test::palavrasDoPdf(doc, pasta.path(), QStringLiteral("recibo.pdf"));
     }
 
-    void confereGolden(const std::vector<pdf::Palavra> &lidas, const QString &nome)
-    {
-        const QString golden = QStringLiteral(ZELTRA_TEST_GOLDEN "/") + nome;
-        const QString atual = pdf::despejo(lidas);
-        if (qEnvironmentVariableIsSet("ZELTRA_GRAVA_GOLDEN")) {
-            QFile arquivo(golden);
-            ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            arquivo.write(atual.toUtf8());
-            return;
-        }
-        QFile arquivo(golden);
-        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << golden.toStdString();
-        const QStringList esperadas = QString::fromUtf8(arquivo.readAll()).split(QLatin1Char('\n'));
-        const QStringList obtidas = atual.split(QLatin1Char('\n'));
-        for (int i = 0; i < std::max(esperadas.size(), obtidas.size()); ++i)
-            ASSERT_EQ(esperadas.value(i), obtidas.value(i)) << nome.toStdString() << ", linha " << i + 1;
-    }
-
-    static QString texto(const std::vector<pdf::Palavra> &lidas)
-    {
-        QStringList t;
-        for (const pdf::Palavra &p : lidas)
-            t << p.texto;
-        return t.join(QLatin1Char(' '));
-    }
+    static QString texto(const std::vector<pdf::Palavra> &lidas) { return receivables_test::textoDasPalavras(lidas); }
 };
 
 } // namespace
@@ -99,7 +68,7 @@ TEST_F(Recibo, GoldenOfTwoReceiptsOnASheet)
                                  "ESTORNADO em 12/03/2025: Pix devolvido", "R$ 980,00"})
         EXPECT_TRUE(tudo.contains(QString::fromUtf8(esperado))) << esperado;
     EXPECT_EQ(pdf::palavrasForaDoLugar(lidas, report::Printout(doc), pdf::Textos::PodemSerCortados), QStringList());
-    confereGolden(lidas, QStringLiteral("recibos-2.txt"));
+    receivables_test::confereGolden(lidas, QStringLiteral("recibos-2.txt"));
 }
 
 TEST_F(Recibo, TheFirstPrintIsNotASecondCopyAndAMissingReceiptIsRefused)
