@@ -1,8 +1,10 @@
 // Posting receipts on a file of 100,000 clients and 1,000,000 installments: reading what an
 // installment owes, posting a receipt (one write transaction, synced), reversing it, and finding
-// a client's open installments.
+// a client's open installments. Each posting and reversal writes its entry in the register of
+// duplicatas, filled beforehand with the duplicatas generated.
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_recebimento [PASTA]
 // PASTA keeps the filled database between runs; by default a temporary folder.
+#include "LivroDuplicatas.h"
 #include "MassaDados.h"
 #include "Recebimentos.h"
 #include "db/Connection.h"
@@ -63,6 +65,14 @@ int main(int argc, char *argv[])
         massa::geraEmpresas(conexao, titulos.empresas);
         massa::geraTitulos(conexao, titulos);
         std::printf("banco preenchido em %.0f s\n", ms(relogio) / 1000);
+        // The register of duplicatas of what was generated, as the upgrade enters it: each receipt
+        // posted below is annotated after a book of that size.
+        relogio.restart();
+        conexao.startTransaction();
+        data::preencheLivro(conexao, QDateTime::currentDateTime());
+        conexao.commit();
+        std::printf("livro de registro preenchido (%lld lançamentos) em %.1f s\n",
+                    conexao.scalar(QStringLiteral("SELECT count(*) FROM LivroDuplicatas")).toLongLong(), ms(relogio) / 1000);
     } else {
         conexao.setParameters({banco, QStringLiteral("k7d3m9x2q8w4")});
         conexao.open();
