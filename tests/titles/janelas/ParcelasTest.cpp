@@ -357,3 +357,41 @@ TEST_F(Parcelas, TheGridPaintsOverdueRedAndReceivedGreen)
     EXPECT_EQ(fundo(3, 0), QColor(0xD1, 0xFF, 0xA8));
     EXPECT_EQ(fundo(4, 1), QColor(0, 0, 128));   // selected and open
 }
+
+// What the title register stores reaches the register of duplicatas in the same step: an
+// installment entered, one changed, one deleted, then the title deleted; a promissory note's
+// installments never do.
+TEST_F(Parcelas, TheRegisterOfDuplicatasFollowsWhatTheTitleRegisterStores)
+{
+    titulo(1, 15);
+    titulo(1, 16, 1);
+    parcela(1, 16, 1, QStringLiteral("10/01/2025"), "10,00");
+    TfrmCadTitulos *f = abre();
+    auto *u = f->ui();
+    ASSERT_TRUE(f->qrDuplicatas.locate({QStringLiteral("Empresa_ID"), QStringLiteral("Duplicata_ID")}, {1, 15}));
+    for (const char *numero : {"1", "2"}) {
+        redigita(u->txtParcela, QString::fromLatin1(numero));
+        redigita(u->txtVencimento, QStringLiteral("10022025"));
+        redigita(u->txtValor, QStringLiteral("100"));
+        clica(u->btInsere);
+    }
+    redigita(u->txtParcela, QStringLiteral("1"));
+    redigita(u->txtVencimento, QStringLiteral("15022025"));
+    redigita(u->txtValor, QStringLiteral("100"));
+    clica(u->btInsere);
+    ASSERT_TRUE(f->qrItensDuplicata.locate(QStringLiteral("Parcela"), 2));
+    messages.answer(ui::Answer::Yes);
+    clica(u->btExcluir);
+    messages.answer(ui::Answer::Yes);
+    clica(u->ToolBar1->btExclui);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Duplicatas WHERE Duplicata_ID = 15")), 0);
+
+    db::Query q(&dados->Conexao);
+    q.setSql(QStringLiteral("SELECT Sequencia || ' ' || Tipo || ' ' || Duplicata_ID || '-' || Parcela || ' ' || Vencimento "
+                            "FROM LivroDuplicatas ORDER BY Empresa_ID, Sequencia"));
+    QStringList livro;
+    for (q.open(); !q.eof(); q.next())
+        livro << q.field(0).asString();
+    EXPECT_EQ(livro, (QStringList{"1 EMISSAO 15-1 2025-02-10", "2 EMISSAO 15-2 2025-02-10", "3 VENCIMENTO 15-1 2025-02-15",
+                                  "4 CANCELAMENTO 15-2 2025-02-10", "5 CANCELAMENTO 15-1 2025-02-15"}));
+}
