@@ -32,8 +32,8 @@ struct Coluna {
 
 const Coluna kColunas[] = {
     {"Nº", "Sequencia", 0, 10, Centro, ""},
-    {"Lançado em", "EscritoEm", 10, 17, Centro, ""},
-    {"Lançamento", "Tipo", 27, 23, Esq, ""},
+    {"Lançado em", "EscritoEm", 10, 19, Centro, ""},
+    {"Lançamento", "Tipo", 29, 21, Esq, ""},
     {"Duplicata", "Numero", 50, 16, Centro, ""},
     {"Emissão", "DataEmissao", 66, 16, Centro, "dd/MM/yyyy"},
     {"Envio", "DataEnvio", 82, 16, Centro, "dd/MM/yyyy"},
@@ -158,8 +158,10 @@ std::shared_ptr<report::Document> livroDeRegistro(db::Connection &connection, qi
         linhas->addRow();
         linhas->set(QStringLiteral("Livro"), 1, db::FieldKind::Integer);
         linhas->set(QStringLiteral("Sequencia"), l.sequencia, db::FieldKind::Integer);
+        // The date over the time, each at the column's size.
         linhas->set(QStringLiteral("EscritoEm"),
-                    formats::formatDateTime(QDateTime::fromString(l.escritoEm, QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+                    formats::formatDateTime(QDateTime::fromString(l.escritoEm, QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                        .replace(QLatin1Char(' '), QLatin1Char('\n')));
         linhas->set(QStringLiteral("Tipo"), data::descricaoDoTipo(l.tipo));
         linhas->set(QStringLiteral("Numero"), QStringLiteral("%1 - %2").arg(l.duplicata).arg(l.parcela));
         linhas->set(QStringLiteral("DataEmissao"), l.emissao, db::FieldKind::Date);
