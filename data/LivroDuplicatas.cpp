@@ -326,6 +326,8 @@ QString hashDoLancamento(const LancamentoLivro &lancamento)
 QStringList livroStatements()
 {
     return {
+        // A title's entries, looked up at each change of it.
+        QStringLiteral("CREATE INDEX IX_LivroDuplicatas_Duplicata ON LivroDuplicatas (Empresa_ID, Duplicata_ID, Parcela)"),
         QStringLiteral("CREATE TRIGGER LivroDuplicatas_SemAlteracao BEFORE UPDATE ON LivroDuplicatas BEGIN "
                        "SELECT RAISE(ABORT, 'O Livro de Registro de Duplicatas não pode ser alterado.'); END"),
         QStringLiteral("CREATE TRIGGER LivroDuplicatas_SemExclusao BEFORE DELETE ON LivroDuplicatas BEGIN "

@@ -57,8 +57,8 @@ struct LancamentoLivro {
 QString textoCanonico(const LancamentoLivro &lancamento);
 QString hashDoLancamento(const LancamentoLivro &lancamento);
 
-// The triggers that refuse to change or delete the book's rows (its table is in the current schema),
-// so that a mistake in the program cannot rewrite it either.
+// The index of a title's entries and the triggers that refuse to change or delete the book's rows
+// (its table is in the current schema), so that a mistake in the program cannot rewrite it either.
 QStringList livroStatements();
 
 // Brings the book of a title up to what its installments are now, inside the caller's
