@@ -53,6 +53,8 @@ QString paginaDoTopico(int topico)
     case 50: return QStringLiteral("sobre.html");
     case 60: return QStringLiteral("receber-parcelas.html");
     case 61: return QStringLiteral("parcelas-vencidas.html");
+    case 62: return QStringLiteral("extrato-cliente.html");
+    case 63: return QStringLiteral("contas-por-atraso.html");
     default: return QStringLiteral("indice.html");
     }
 }

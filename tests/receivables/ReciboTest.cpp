@@ -1,4 +1,5 @@
 #include "Base.h"
+#include "Golden.h"
 
 #include "PalavrasNoLugar.h"
 #include "PdfTexto.h"
@@ -42,39 +43,7 @@ protected:
 
     std::vector<pdf::Palavra> palavras(const std::shared_ptr<report::Document> &doc)
     {
-        const QString arquivoPdf = pasta.filePath(QStringLiteral("recibo.pdf"));
-        report::Printout(doc).writePdf(arquivoPdf);
-        if (const QString guarda = qEnvironmentVariable("ZELTRA_PASTA_PDF"); !guarda.isEmpty()) {
-            QFile::remove(guarda + QStringLiteral("/recibo.pdf"));
-            QFile::copy(arquivoPdf, guarda + QStringLiteral("/recibo.pdf"));
-        }
-        return pdf::palavras(arquivoPdf);
-    }
-
-    void confereGolden(const std::vector<pdf::Palavra> &lidas, const QString &nome)
-    {
-        const QString golden = QStringLiteral(ZELTRA_TEST_GOLDEN "/") + nome;
-        const QString atual = pdf::despejo(lidas);
-        if (qEnvironmentVariableIsSet("ZELTRA_GRAVA_GOLDEN")) {
-            QFile arquivo(golden);
-            ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            arquivo.write(atual.toUtf8());
-            return;
-        }
-        QFile arquivo(golden);
-        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << golden.toStdString();
-        const QStringList esperadas = QString::fromUtf8(arquivo.readAll()).split(QLatin1Char('\n'));
-        const QStringList obtidas = atual.split(QLatin1Char('\n'));
-        for (int i = 0; i < std::max(esperadas.size(), obtidas.size()); ++i)
-            ASSERT_EQ(esperadas.value(i), obtidas.value(i)) << nome.toStdString() << ", linha " << i + 1;
-    }
-
-    static QString texto(const std::vector<pdf::Palavra> &lidas)
-    {
-        QStringList t;
-        for (const pdf::Palavra &p : lidas)
-            t << p.texto;
-        return t.join(QLatin1Char(' '));
+        return receivables_test::palavrasDoPdf(doc, QDir(pasta.path()), QStringLiteral("recibo.pdf"));
     }
 };
 
@@ -91,7 +60,7 @@ TEST_F(Recibo, GoldenOfTwoReceiptsOnASheet)
     const auto doc = recibos(conn, {atrasado, estornado}, true);
     const auto lidas = palavras(doc);
     EXPECT_EQ(report::Printout(doc).pageCount(), 1);
-    const QString tudo = texto(lidas);
+    const QString tudo = receivables_test::textoCorrido(lidas);
     for (const char *esperado : {"RECIBO", "2ª via", "R$ 1.030,33", "UM MIL, TRINTA REAIS E TRINTA E TRES CENTAVOS",
                                  "parcela 1 - 1/2 do título 1 (Duplicata), vencida em 10/03/2025",
                                  "COMERCIO DE TESTE S/A, CPF/CNPJ 98.765.432/0001-98", "Principal R$ 1.000,00 Multa R$ 20,00 Juros R$ 10,33",
@@ -99,12 +68,13 @@ TEST_F(Recibo, GoldenOfTwoReceiptsOnASheet)
                                  "ESTORNADO em 12/03/2025: Pix devolvido", "R$ 980,00"})
         EXPECT_TRUE(tudo.contains(QString::fromUtf8(esperado))) << esperado;
     EXPECT_EQ(pdf::palavrasForaDoLugar(lidas, report::Printout(doc), pdf::Textos::PodemSerCortados), QStringList());
-    confereGolden(lidas, QStringLiteral("recibos-2.txt"));
+    receivables_test::confereGolden(lidas, QStringLiteral("recibos-2.txt"));
+    receivables_test::soFontesDoPrograma(pasta.filePath(QStringLiteral("recibo.pdf")));
 }
 
 TEST_F(Recibo, TheFirstPrintIsNotASecondCopyAndAMissingReceiptIsRefused)
 {
     const qint64 id = posta({9, 1, 1}, "10/03/2025", Money::fromReais(1000), Money(), Money(), Money());
-    EXPECT_FALSE(texto(palavras(recibos(conn, {id}, false))).contains(QStringLiteral("via")));
+    EXPECT_FALSE(receivables_test::textoCorrido(palavras(recibos(conn, {id}, false))).contains(QStringLiteral("via")));
     EXPECT_THROW(recibos(conn, {id + 1}, false), RecebimentoRecusado);
 }
