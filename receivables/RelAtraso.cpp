@@ -250,6 +250,10 @@ QChart *graficoAtraso(const QStringList &nomes, const std::array<Money, kFaixas>
     chart->setAnimationOptions(QChart::NoAnimation);
     auto *eixoX = new QBarCategoryAxis;
     eixoX->append(nomes);
+    // Six captions side by side on the window's width.
+    QFont pequena = eixoX->labelsFont();
+    pequena.setPixelSize(11);
+    eixoX->setLabelsFont(pequena);
     chart->addAxis(eixoX, Qt::AlignBottom);
     serie->attachAxis(eixoX);
     auto *eixoY = new QValueAxis;

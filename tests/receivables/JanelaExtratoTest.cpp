@@ -40,7 +40,6 @@ protected:
              })
             exec(QString::fromUtf8(sql));
         dados->qrPesqEmpresas.refresh();
-        dados->qrPesqClientes.refresh();
     }
 
     void clica(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
@@ -161,6 +160,7 @@ TEST_F(JanelasReceber, TheClientRegisterOpensTheStatementOfTheClientShown)
     auto *cadastro = frmClientes->ui();
     cadastro->ToolBar1->btUltimo->click();   // Bruno Lima
     EXPECT_TRUE(cadastro->btExtrato->isEnabled());
+    fotografa(frmClientes->parentWidget(), QStringLiteral("clientes-botao-extrato"));
     clica(cadastro->btExtrato);
     ASSERT_TRUE(frmExtrato);
     EXPECT_EQ(frmExtrato->ui()->lcbCliente->escolha(), 2);
@@ -239,6 +239,8 @@ TEST_F(JanelasReceber, AgingShowsTheChartOfTodayAndKeepsTheLimitsUsed)
 TEST_F(JanelasReceber, AgingOnAnotherDay)
 {
     TfrmAtraso *f = abreAtraso();
+    f->ui()->dtPosicao->setFocus();
+    QTest::keyClick(f->ui()->dtPosicao, Qt::Key_Home);
     digita(f->ui()->dtPosicao, QStringLiteral("01012025"));
     clica(f->ui()->btAtualiza);
     EXPECT_EQ(barras(f), (QList<qreal>{2750, 0, 0, 0, 0, 0}));
