@@ -92,7 +92,8 @@ std::optional<receivables::Atraso> TfrmAtraso::atraso()
         u->spLimite1->setFocus();
         return std::nullopt;
     }
-    receivables::gravarFaixasAtraso(IniFile(Dados->ArquivoConf()), f.faixas);
+    if (const IniFile conf(Dados->ArquivoConf()); receivables::lerFaixasAtraso(conf) != f.faixas)
+        receivables::gravarFaixasAtraso(conf, f.faixas);
     f.empresa = u->lkEmpresa->escolha();
     f.detalhado = u->rbDetalhe->isChecked();
     receivables::Atraso a = receivables::leAtraso(Dados->Conexao, f);

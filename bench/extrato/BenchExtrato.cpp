@@ -6,10 +6,10 @@
 #include "Atraso.h"
 #include "Extrato.h"
 #include "MassaDados.h"
+#include "Medicao.h"
 #include "RelAtraso.h"
 #include "RelExtrato.h"
 #include "db/Connection.h"
-#include "db/Query.h"
 #include "report/Fonts.h"
 #include "report/Printout.h"
 
@@ -17,27 +17,11 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 using namespace zeltra;
 
 namespace {
-
-double mediana(int rodadas, const std::function<void()> &medido)
-{
-    std::vector<double> tempos;
-    for (int i = 0; i < rodadas; ++i) {
-        QElapsedTimer relogio;
-        relogio.start();
-        medido();
-        tempos.push_back(static_cast<double>(relogio.nsecsElapsed()) / 1e6);
-    }
-    std::sort(tempos.begin(), tempos.end());
-    return tempos[tempos.size() / 2];
-}
 
 // Client 1 takes 2,000 more titles of 5 installments in company 1, part of them received.
 void clienteDeDezMil(db::Connection &conexao)
@@ -60,27 +44,22 @@ void clienteDeDezMil(db::Connection &conexao)
 
 // What the aging's figures cost in SQL alone: every open installment's principal on the day,
 // summed per client in its bucket, in the order of the names.
-qint64 sqlPuroAtraso(db::Connection &conexao, const QDate &dia)
+massa::Comando sqlDasFaixas(const QDate &dia)
 {
-    db::Query q(&conexao);
-    q.setSql(QStringLiteral(
-        "SELECT Cliente_ID, Nome, sum(iif(Dias <= 0, Aberto, 0)), sum(iif(Dias BETWEEN 1 AND 30, Aberto, 0)), "
-        "sum(iif(Dias BETWEEN 31 AND 60, Aberto, 0)), sum(iif(Dias BETWEEN 61 AND 90, Aberto, 0)), "
-        "sum(iif(Dias BETWEEN 91 AND 180, Aberto, 0)), sum(iif(Dias > 180, Aberto, 0)) FROM ("
-        "SELECT D.Cliente_ID, coalesce(C.RazaoSocial, '') AS Nome, "
-        "CAST(julianday(:dia) - julianday(date(I.Vencimento)) AS INTEGER) AS Dias, "
-        "I.Valor - coalesce((SELECT sum(R.Principal) FROM Recebimentos R WHERE R.Empresa_ID = I.Empresa_ID "
-        "AND R.Duplicata_ID = I.Duplicata_ID AND R.Parcela = I.Parcela AND R.EstornadoEm IS NULL AND R.Data < :amanha), 0) "
-        "AS Aberto FROM ItensDuplicata I JOIN Duplicatas D ON D.Empresa_ID = I.Empresa_ID AND D.Duplicata_ID = I.Duplicata_ID "
-        "LEFT JOIN Clientes C ON C.Cliente_ID = D.Cliente_ID "
-        "WHERE (I.DataRecebimento IS NULL OR I.DataRecebimento >= :amanha)) WHERE Aberto > 0 "
-        "GROUP BY Cliente_ID ORDER BY Nome, Cliente_ID"));
-    q.setParam(QStringLiteral("dia"), dia.toString(Qt::ISODate));
-    q.setParam(QStringLiteral("amanha"), dia.addDays(1).toString(Qt::ISODate));
-    qint64 linhas = 0;
-    for (q.open(); !q.eof(); q.next())
-        ++linhas;
-    return linhas;
+    return {QStringLiteral(
+                "SELECT Cliente_ID, Nome, sum(iif(Dias <= 0, Aberto, 0)), sum(iif(Dias BETWEEN 1 AND 30, Aberto, 0)), "
+                "sum(iif(Dias BETWEEN 31 AND 60, Aberto, 0)), sum(iif(Dias BETWEEN 61 AND 90, Aberto, 0)), "
+                "sum(iif(Dias BETWEEN 91 AND 180, Aberto, 0)), sum(iif(Dias > 180, Aberto, 0)) FROM ("
+                "SELECT D.Cliente_ID, coalesce(C.RazaoSocial, '') AS Nome, "
+                "CAST(julianday(:dia) - julianday(date(I.Vencimento)) AS INTEGER) AS Dias, "
+                "I.Valor - coalesce((SELECT sum(R.Principal) FROM Recebimentos R WHERE R.Empresa_ID = I.Empresa_ID "
+                "AND R.Duplicata_ID = I.Duplicata_ID AND R.Parcela = I.Parcela AND R.EstornadoEm IS NULL AND R.Data < :amanha), 0) "
+                "AS Aberto FROM ItensDuplicata I JOIN Duplicatas D ON D.Empresa_ID = I.Empresa_ID AND D.Duplicata_ID = I.Duplicata_ID "
+                "LEFT JOIN Clientes C ON C.Cliente_ID = D.Cliente_ID "
+                "WHERE (I.DataRecebimento IS NULL OR I.DataRecebimento >= :amanha)) WHERE Aberto > 0 "
+                "GROUP BY Cliente_ID ORDER BY Nome, Cliente_ID"),
+            {{QStringLiteral("dia"), dia.toString(Qt::ISODate)}, {QStringLiteral("amanha"), dia.addDays(1).toString(Qt::ISODate)}},
+            -1};
 }
 
 // The report as the preview shows it: laid out up to its first page, that page drawn.
@@ -121,21 +100,23 @@ int main(int argc, char *argv[])
     std::printf("banco preenchido em %.0f s\n\n", static_cast<double>(gerar.elapsed()) / 1000);
 
     const QDate hoje = QDate::currentDate();
-    qint64 clientes = 0;
-    const double sql = mediana(rodadas, [&] { clientes = sqlPuroAtraso(conexao, hoje); });
+    const double sql = massa::sqlPuro(conexao, {sqlDasFaixas(hoje)}, rodadas);
     double pagina = 0;
-    const double atraso = mediana(rodadas, [&] {
+    size_t clientes = 0;
+    const double atraso = massa::mede(rodadas, [] {}, [&] {
         receivables::FiltroAtraso f;
         f.posicao = hoje;
-        pagina = primeiraPagina(receivables::documentoAtraso(receivables::leAtraso(conexao, f), QDateTime::currentDateTime()));
+        receivables::Atraso a = receivables::leAtraso(conexao, f);
+        clientes = a.linhas.size();
+        pagina = primeiraPagina(receivables::documentoAtraso(std::move(a), QDateTime::currentDateTime()));
     });
-    std::printf("atraso resumido: %lld clientes com saldo (mediana de %d rodadas)\n", static_cast<long long>(clientes), rodadas);
+    std::printf("atraso resumido: %zu clientes com saldo (mediana de %d rodadas)\n", clientes, rodadas);
     std::printf("%-55s %8.1f ms\n", "SQL puro das faixas por cliente", sql);
     std::printf("%-55s %8.1f ms (%.2f × o SQL; a primeira página %.1f ms)\n", "relatório até a primeira página desenhada", atraso,
                 atraso / sql, pagina);
 
     int parcelas = 0;
-    const double extrato = mediana(rodadas, [&] {
+    const double extrato = massa::mede(rodadas, [] {}, [&] {
         receivables::FiltroExtrato f;
         f.cliente = 1;
         f.posicao = hoje;
@@ -143,9 +124,8 @@ int main(int argc, char *argv[])
         parcelas = static_cast<int>(e.linhas.size());
         primeiraPagina(receivables::documentoExtrato(std::move(e), QDateTime::currentDateTime()));
     });
-    double todas = 0;
     int paginas = 0;
-    todas = mediana(1, [&] {
+    const double todas = massa::mede(1, [] {}, [&] {
         receivables::FiltroExtrato f;
         f.cliente = 1;
         f.posicao = hoje;

@@ -1,5 +1,6 @@
 #include "../registers/Programa.h"
 
+#include "Ajuda.h"
 #include "Clientes.h"
 #include "IniFile.h"
 #include "JanelaAtraso.h"
@@ -123,6 +124,7 @@ TEST_F(JanelasReceber, TheStatementOfTheChosenClientInPreviewAndSpreadsheet)
     TfrmExtrato *f = abreExtrato();
     auto *u = f->ui();
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Extrato do Cliente"));
+    EXPECT_EQ(ajuda::paginaDoTopico(ajuda::topicoDe(u->dtIni)), QStringLiteral("extrato-cliente.html"));
     EXPECT_EQ(u->dtPosicao->data(), QDate(2025, 6, 30));
     for (QLabel *rotulo : f->findChildren<QLabel *>())
         EXPECT_NE(rotulo->buddy(), nullptr) << rotulo->objectName().toStdString();
@@ -195,6 +197,7 @@ TEST_F(JanelasReceber, AgingShowsTheChartOfTodayAndKeepsTheLimitsUsed)
     TfrmAtraso *f = abreAtraso();
     auto *u = f->ui();
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Contas a Receber por Atraso"));
+    EXPECT_EQ(ajuda::paginaDoTopico(ajuda::topicoDe(u->spLimite1)), QStringLiteral("contas-por-atraso.html"));
     EXPECT_EQ(u->dtPosicao->data(), QDate(2025, 6, 30));
     for (QLabel *rotulo : f->findChildren<QLabel *>())
         EXPECT_NE(rotulo->buddy(), nullptr) << rotulo->objectName().toStdString();
