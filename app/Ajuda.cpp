@@ -54,6 +54,8 @@ QString paginaDoTopico(int topico)
     case 60: return QStringLiteral("receber-parcelas.html");
     case 61: return QStringLiteral("parcelas-vencidas.html");
     case 64: return QStringLiteral("livro-duplicatas.html");
+    case 62: return QStringLiteral("extrato-cliente.html");
+    case 63: return QStringLiteral("contas-por-atraso.html");
     default: return QStringLiteral("indice.html");
     }
 }

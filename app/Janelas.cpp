@@ -11,6 +11,8 @@
 #include "ImprimeBoletos.h"
 #include "Impressos.h"
 #include "Livro.h"
+#include "JanelaAtraso.h"
+#include "JanelaExtrato.h"
 #include "Pesquisa.h"
 #include "PainelVencidas.h"
 #include "Principal.h"
@@ -41,6 +43,10 @@ void registraServicos()
         if (TfrmReceber *janela = frmPrincipal->AbreTela(frmReceber, false))
             janela->mostraTitulo(titulo.empresa, titulo.duplicata);
     };
+    s.extratoCliente = [](qint64 cliente) {
+        if (TfrmExtrato *janela = frmPrincipal->AbreTela(frmExtrato, false))
+            janela->mostraCliente(cliente);
+    };
     documentos::imprimeBoletos = [](qint64 empresa, qint64 duplicata) {
         ImprimeBoletos(Dados->Conexao, Dados->ArquivoConf(), {empresa, duplicata}, documentos::agora().date());
     };
@@ -56,6 +62,8 @@ void registraJanelas(TfrmPrincipal &principal)
     principal.setComando(ui->ReceberParcelas1, [&principal] { principal.AbreTela(frmReceber, false); });
     principal.setComando(ui->Titulosemitidos1, [&principal] { principal.AbreTela(frmRelTitulos, false); });
     principal.setComando(ui->LivrodeRegistrodeDuplicatas1, [&principal] { principal.AbreTela(frmLivro, false); });
+    principal.setComando(ui->ExtratodoCliente1, [&principal] { principal.AbreTela(frmExtrato, false); });
+    principal.setComando(ui->ContasaReceberporAtraso1, [&principal] { principal.AbreTela(frmAtraso, false); });
     principal.setComando(ui->ParcelasVencidas1, [&principal] { abrePainelVencidas(principal.horaAtual().date()); });
     principal.aoIniciar([&principal] { avisaVencidasAoIniciar(principal.horaAtual().date()); });
 }

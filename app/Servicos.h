@@ -58,6 +58,8 @@ struct Servicos {
     std::function<void(const ChaveTitulo &titulo, bool prestacaoDeServico)> imprimeTitulo;
     // "Receber Parcelas" showing the installments of the title.
     std::function<void(const ChaveTitulo &titulo)> recebeParcelas;
+    // "Extrato do Cliente" with the client chosen.
+    std::function<void(qint64 cliente)> extratoCliente;
     // The update check: quiet at start when it is due (avisar false); from the menu it also
     // tells the user when the program is current (avisar true). True when a new version was
     // installed: the program then ends, and the new one starts once it has.

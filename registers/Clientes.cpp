@@ -89,6 +89,7 @@ TfrmClientes::TfrmClientes(QWidget *parent)
     u->RzShapeButton1->setIcon(icones::imBotaoAtivado(icones::Email));
     u->RzShapeButton1->setIconSize(QSize(20, 20));
     connect(u->RzShapeButton1, &QToolButton::clicked, this, [this] { ui::guarded([this] { RzShapeButton1Click(); }); });
+    connect(u->btExtrato, &QPushButton::clicked, this, [this] { ui::guarded([this] { btExtratoClick(); }); });
 
     ui::guarded([this] {
         Dados->qrPesqCidades.open();
@@ -110,6 +111,8 @@ void TfrmClientes::atualizaBotoes()
     if (!servicos().imprimeRelacaoClientes)
         ui_->ToolBar1->btImprime->setEnabled(false);
     ui_->RzShapeButton1->setEnabled(static_cast<bool>(servicos().EnviaEmail));
+    // The statement is of a client saved and shown.
+    ui_->btExtrato->setEnabled(clienteMostrado().has_value());
 }
 
 void TfrmClientes::btNovoClick()
@@ -193,6 +196,19 @@ void TfrmClientes::btVisualizaClick()
 {
     if (servicos().imprimeRelacaoClientes)
         servicos().imprimeRelacaoClientes(qrClientes);
+}
+
+std::optional<qint64> TfrmClientes::clienteMostrado()
+{
+    if (!servicos().extratoCliente || qrClientes.state() != db::Query::State::Browse || qrClientes.isEmpty())
+        return std::nullopt;
+    return qrClientes.field(QStringLiteral("Cliente_ID")).asInteger();
+}
+
+void TfrmClientes::btExtratoClick()
+{
+    if (const std::optional<qint64> cliente = clienteMostrado())
+        servicos().extratoCliente(*cliente);
 }
 
 // A message to the client's address in the user's mail client (an empty address goes as it is).

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TfrmClientes;
@@ -35,6 +36,10 @@ public:
     void btGravaClick();
     void btCancelaClick();
     void btPesquisaClick();
+    // "Extrato do Cliente" of the client shown.
+    void btExtratoClick();
+    // The client saved and shown, when its statement can be opened.
+    std::optional<qint64> clienteMostrado();
     void btVisualizaClick();
     void RzShapeButton1Click();
     void RzDBEdit1Exit();

@@ -1,6 +1,6 @@
 #include "ExportaRelTitulos.h"
 
-#include "Csv.h"
+#include "text/Csv.h"
 #include "FileReplace.h"
 #include "Formats.h"
 #include "db/DatabaseError.h"

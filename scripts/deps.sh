@@ -15,7 +15,7 @@ packages=(
   file desktop-file-utils appstream man-db lintian systemd
   sqlcipher   # tests only: it makes database files in the scheme of the program's earlier versions
   mdbtools-dev                 # reads the classic program's Access (Jet 4) database to convert it
-  qt6-charts-dev               # the charts of the receivables reports
+  qt6-charts-dev libqt6opengl6-dev  # the charts of the receivables reports (their CMake package needs OpenGL's)
   libqrencode-dev              # the Pix QR codes printed on boletos and duplicatas
   libpq-dev                    # the PostgreSQL client: several computers on one server database
   postgresql-15 postgresql-common  # tests: a throw-away server of their own; an office's server

@@ -19,7 +19,7 @@ TEST(Manual, EveryPageAndLinkIsThere)
     const QStringList paginas = QDir(QStringLiteral(":/ajuda")).entryList({QStringLiteral("*.html")});
     ASSERT_FALSE(paginas.isEmpty());
     const QSet<QString> existentes(paginas.begin(), paginas.end());
-    for (int topico : {0, 5, 10, 15, 30, 35, 50, 60})
+    for (int topico : {0, 5, 10, 15, 30, 35, 50, 60, 62, 63})
         EXPECT_TRUE(existentes.contains(ajuda::paginaDoTopico(topico))) << topico;
 
     static const QRegularExpression link(QStringLiteral("href=\"([^\"#:]+)(#[^\"]*)?\""));

@@ -322,11 +322,11 @@ TEST_F(Livro, GoldenOfABookWithItsTerms)
 
     const auto doc = receivables::livroDeRegistro(conn, 7, {}, {}, kAgora);
     ASSERT_TRUE(doc);
-    const auto lidas = receivables_test::palavrasDoPdf(doc, pasta.path(), QStringLiteral("livro.pdf"));
+    const auto lidas = receivables_test::palavrasDoPdf(doc, QDir(pasta.path()), QStringLiteral("livro.pdf"));
     const report::Printout impresso(doc);
     impresso.layOutAll();
     ASSERT_EQ(impresso.pageCount(), 4);
-    const QString tudo = receivables_test::textoDasPalavras(lidas);
+    const QString tudo = receivables_test::textoCorrido(lidas);
     for (const char *esperado : {"TERMO DE ABERTURA", "TERMO DE ENCERRAMENTO", "Contém este livro 4 folhas, numeradas de 1 a 4",
                                  "com 29 lançamentos", "Sete SA, CNPJ 12.345.678/0001-95", "Campinas, 10 de abril de 2025",
                                  "Novo vencimento", "Estorno de recebimento", "Recebimento 1 estornado em", "Cheque devolvido", "Nota 123 de 28/02/2025: 3.000,00", "CNPJ/CPF 11.222.333/0001-81",

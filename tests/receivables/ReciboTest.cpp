@@ -1,6 +1,6 @@
 #include "Base.h"
-
 #include "Golden.h"
+
 #include "Recebimentos.h"
 #include "Recibo.h"
 #include "report/Fonts.h"
@@ -41,10 +41,8 @@ protected:
 
     std::vector<pdf::Palavra> palavras(const std::shared_ptr<report::Document> &doc)
     {
-        return receivables_test::palavrasDoPdf(doc, pasta.path(), QStringLiteral("recibo.pdf"));
+        return receivables_test::palavrasDoPdf(doc, QDir(pasta.path()), QStringLiteral("recibo.pdf"));
     }
-
-    static QString texto(const std::vector<pdf::Palavra> &lidas) { return receivables_test::textoDasPalavras(lidas); }
 };
 
 } // namespace
@@ -60,7 +58,7 @@ TEST_F(Recibo, GoldenOfTwoReceiptsOnASheet)
     const auto doc = recibos(conn, {atrasado, estornado}, true);
     const auto lidas = palavras(doc);
     EXPECT_EQ(report::Printout(doc).pageCount(), 1);
-    const QString tudo = texto(lidas);
+    const QString tudo = receivables_test::textoCorrido(lidas);
     for (const char *esperado : {"RECIBO", "2ª via", "R$ 1.030,33", "UM MIL, TRINTA REAIS E TRINTA E TRES CENTAVOS",
                                  "parcela 1 - 1/2 do título 1 (Duplicata), vencida em 10/03/2025",
                                  "COMERCIO DE TESTE S/A, CPF/CNPJ 98.765.432/0001-98", "Principal R$ 1.000,00 Multa R$ 20,00 Juros R$ 10,33",
@@ -69,11 +67,12 @@ TEST_F(Recibo, GoldenOfTwoReceiptsOnASheet)
         EXPECT_TRUE(tudo.contains(QString::fromUtf8(esperado))) << esperado;
     EXPECT_EQ(pdf::palavrasForaDoLugar(lidas, report::Printout(doc), pdf::Textos::PodemSerCortados), QStringList());
     receivables_test::confereGolden(lidas, QStringLiteral("recibos-2.txt"));
+    receivables_test::soFontesDoPrograma(pasta.filePath(QStringLiteral("recibo.pdf")));
 }
 
 TEST_F(Recibo, TheFirstPrintIsNotASecondCopyAndAMissingReceiptIsRefused)
 {
     const qint64 id = posta({9, 1, 1}, "10/03/2025", Money::fromReais(1000), Money(), Money(), Money());
-    EXPECT_FALSE(texto(palavras(recibos(conn, {id}, false))).contains(QStringLiteral("via")));
+    EXPECT_FALSE(receivables_test::textoCorrido(palavras(recibos(conn, {id}, false))).contains(QStringLiteral("via")));
     EXPECT_THROW(recibos(conn, {id + 1}, false), RecebimentoRecusado);
 }

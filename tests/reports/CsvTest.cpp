@@ -1,6 +1,6 @@
 #include "BaseRelTitulos.h"
 
-#include "Csv.h"
+#include "text/Csv.h"
 #include "ExportaRelTitulos.h"
 
 #include "DiscoCheio.h"

@@ -1,4 +1,4 @@
-#include "Csv.h"
+#include "text/Csv.h"
 
 namespace zeltra::csv {
 
