@@ -78,14 +78,17 @@ std::pair<QString, Params> Query::identityOf(const Row &row) const
     return {where.join(QLatin1String(" AND ")), params};
 }
 
+// Only a table without a key is read by the row's own number (the file's rowid); a server's
+// tables all have keys.
 void Query::reloadRow(Row &row, const QString &where, const Params &params)
 {
-    Statement stmt(*connection_,
-                   QStringLiteral("SELECT rowid AS %1, * FROM \"%2\" WHERE %3").arg(kRowidColumn, updateTable_, where));
+    const bool byRowid = rowidColumn_ >= 0;
+    Statement stmt(*connection_, byRowid ? QStringLiteral("SELECT rowid AS %1, * FROM \"%2\" WHERE %3").arg(kRowidColumn, updateTable_, where)
+                                         : QStringLiteral("SELECT * FROM \"%1\" WHERE %2").arg(updateTable_, where));
     stmt.bind(params);
     if (!stmt.step())
         return;
-    for (int c = 1; c < stmt.columnCount(); ++c) {
+    for (int c = byRowid ? 1 : 0; c < stmt.columnCount(); ++c) {
         const QString column = stmt.columnName(c);
         for (int i = 0; i < storedCount_; ++i) {
             const Field &f = *fields_[static_cast<std::size_t>(i)];
@@ -94,7 +97,7 @@ void Query::reloadRow(Row &row, const QString &where, const Params &params)
                 row[i] = stmt.column(c);
         }
     }
-    if (rowidColumn_ >= 0)
+    if (byRowid)
         row[rowidColumn_] = stmt.column(0);
 }
 
@@ -118,9 +121,15 @@ void Query::writeInsert()
                             : QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
                                   .arg(updateTable_, columns.join(QLatin1String(", ")), values.join(QLatin1String(", ")));
     connection_->execute(sql, params);
-    Params rowid;
-    rowid.insert(QStringLiteral("r"), connection_->lastInsertKey());
-    reloadRow(pendingRow_, QStringLiteral("rowid = :r"), rowid);
+    if (rowidColumn_ >= 0) {
+        reloadRow(pendingRow_, QStringLiteral("rowid = :r"), {{QStringLiteral("r"), connection_->lastInsertKey()}});
+        return;
+    }
+    // A single key left empty is the one the engine numbered; then the row as stored under its key.
+    if (keyFields_.size() == 1 && pendingRow_.value(keyFields_[0]).isNull())
+        pendingRow_[keyFields_[0]] = connection_->lastInsertKey();
+    auto [where, keys] = identityOf(pendingRow_);
+    reloadRow(pendingRow_, where, keys);
 }
 
 void Query::writeUpdate()

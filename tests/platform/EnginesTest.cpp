@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace zeltra;
 using namespace zeltra::db;
 using testing_support::ServidorTeste;
@@ -246,4 +248,118 @@ TEST_P(EnginesTest, BrokenRulesAreToldInPortuguese)
         }
     }
     EXPECT_EQ(coluna(QStringLiteral("SELECT Nome FROM Cidades")), QStringList{QStringLiteral("Santos")});
+}
+
+TEST(ServerTextTest, PlaceholdersBecomeNumbersAndNamesLowerCaseOutsideQuotesAndComments)
+{
+    struct Caso {
+        const char *casa, *servidor;
+        QStringList parametros;
+    };
+    const std::vector<Caso> casos = {
+        {"SELECT * FROM \"Clientes\" WHERE Nome = :nome AND Codigo > :Codigo OR Nome = :NOME",
+         "SELECT * FROM \"clientes\" WHERE Nome = $1 AND Codigo > $2 OR Nome = $1",
+         {QStringLiteral(":nome"), QStringLiteral(":Codigo")}},
+        {"SELECT ':nome', 'it''s :x', \"a\"\"B\" FROM t -- :comentario\nWHERE a = :a /* :b */",
+         "SELECT ':nome', 'it''s :x', \"a\"\"b\" FROM t -- :comentario\nWHERE a = $1 /* :b */",
+         {QStringLiteral(":a")}},
+        {"SELECT x::text, '12:30' FROM t WHERE h = :hora", "SELECT x::text, '12:30' FROM t WHERE h = $1",
+         {QStringLiteral(":hora")}},
+        {"SELECT 'sem fim", "SELECT 'sem fim", {}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.casa);
+        const ServerText t = serverText(QString::fromUtf8(c.casa));
+        EXPECT_EQ(t.sql, QString::fromUtf8(c.servidor));
+        EXPECT_EQ(t.parameters, c.parametros);
+    }
+}
+
+TEST(ServerTextTest, EncryptionIsNeverDroppedForAnotherComputerUnlessChosen)
+{
+    struct Caso {
+        const char *host;
+        const char *ca;
+        bool semCriptografia;
+        const char *modo;
+    };
+    for (const Caso &c : {Caso{"/run/postgresql", "", false, "disable"}, Caso{"servidor.loja", "", false, "require"},
+                          Caso{"servidor.loja", "/etc/ca.pem", false, "verify-full"},
+                          Caso{"servidor.loja", "/etc/ca.pem", true, "verify-full"},
+                          Caso{"192.168.0.10", "", true, "disable"}}) {
+        ServerAddress a;
+        a.host = QString::fromUtf8(c.host);
+        a.caFile = QString::fromUtf8(c.ca);
+        a.plainText = c.semCriptografia;
+        EXPECT_EQ(sslModeFor(a), QString::fromUtf8(c.modo)) << c.host << " " << c.ca;
+    }
+}
+
+// Server only: what failed when connecting, in Portuguese, and no library text.
+TEST(ServerConnectionTest, AFailedConnectionNamesWhatFailed)
+{
+    ServidorTeste &servidor = ServidorTeste::instancia();
+    ASSERT_TRUE(servidor.falha().isEmpty()) << qPrintable(servidor.falha());
+    const QString banco = servidor.novoBanco().database;
+    struct Caso {
+        const char *nome;
+        std::function<void(ServerAddress &)> muda;
+        QString mensagem;
+    };
+    const std::vector<Caso> casos = {
+        {"senha errada", [](ServerAddress &a) { a.password = QStringLiteral("errada"); },
+         QStringLiteral("O servidor recusou a senha do usuário \"zeltra\".")},
+        {"banco que não existe", [](ServerAddress &a) { a.database = QStringLiteral("nao_existe"); },
+         QStringLiteral("O banco de dados \"nao_existe\" não existe no servidor.")},
+        {"porta fechada", [&servidor](ServerAddress &a) { a.port = servidor.porta() == 1 ? 2 : 1; },
+         QStringLiteral("O servidor de banco de dados \"127.0.0.1\" (porta %1) não respondeu: verifique se ele está "
+                        "ligado e se a rede permite a conexão.")
+             .arg(servidor.porta() == 1 ? 2 : 1)},
+        {"máquina desconhecida", [](ServerAddress &a) { a.host = QStringLiteral("nao-existe.invalid"); },
+         QStringLiteral("O servidor \"nao-existe.invalid\" não foi encontrado na rede.")},
+        {"servidor sem criptografia", [](ServerAddress &a) { a.plainText = false; },
+         QStringLiteral("A conexão segura com o servidor \"127.0.0.1\" falhou: o certificado do servidor não foi "
+                        "aceito ou o servidor não oferece criptografia.")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ServerAddress a = servidor.enderecoTcp(banco);
+        c.muda(a);
+        Connection conn;
+        conn.setServer(a);
+        try {
+            conn.open();
+            ADD_FAILURE() << "connected";
+        } catch (const DatabaseError &e) {
+            EXPECT_EQ(e.message(), c.mensagem);
+        }
+        EXPECT_FALSE(conn.isOpen());
+    }
+    // The right password over TCP connects.
+    Connection certa;
+    certa.setServer(servidor.enderecoTcp(banco));
+    EXPECT_NO_THROW(certa.open());
+}
+
+TEST_P(EnginesTest, AnEditableQueryAppendsEditsAndDeletesThroughTheTablesKey)
+{
+    Query q(&conn);
+    q.setSql({QStringLiteral("SELECT Cidade_ID, Nome FROM Cidades ORDER BY Cidade_ID")});
+    q.setUpdateTable(QStringLiteral("Cidades"));
+    q.open();
+    for (const QString &nome : {QStringLiteral("Santos"), QStringLiteral("Bauru")}) {
+        q.append();
+        q.field(QStringLiteral("Nome")).setValue(nome);
+        q.post();
+    }
+    const qint64 bauru = q.field(QStringLiteral("Cidade_ID")).value().asInteger();
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT Nome FROM Cidades WHERE Cidade_ID = :id"), {{QStringLiteral("id"), bauru}})
+                  .toString(),
+              QStringLiteral("Bauru"));
+    q.edit();
+    q.field(QStringLiteral("Nome")).setValue(QStringLiteral("Baurú"));
+    q.post();
+    q.first();
+    q.remove();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT Nome FROM Cidades")), QStringList{QStringLiteral("Baurú")});
 }
