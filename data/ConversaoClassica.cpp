@@ -175,7 +175,7 @@ void insereLinhas(db::Connection &conexao, jet::ArquivoJet &arquivo, const Table
         nomesColunas << c.definicao->name;
         marcadores << QStringLiteral("?");
     }
-    db::Statement insere(conexao.handle(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+    db::Statement insere(conexao, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                                .arg(definicao.name, nomesColunas.join(u','), marcadores.join(u',')));
     arquivo.leLinhas(nomeNoJet, [&](const QList<ValorJet> &linha) {
         const QString onde = descreveLinha(definicao.name, linha, colunas);

@@ -91,7 +91,7 @@ LeitorRelTitulos::LeitorRelTitulos(db::Connection &conexao, const FiltroRelTitul
 {
     const ConsultaRelTitulos c = MontaConsultaRelTitulos(filtro);
     conexao_.ensureOpen();
-    comando_ = std::make_unique<db::Statement>(conexao_.handle(), c.sql.join(QLatin1Char('\n')));
+    comando_ = std::make_unique<db::Statement>(conexao_, c.sql.join(QLatin1Char('\n')));
     comando_->bind(c.params);
     if (continuar_)
         sqlite3_progress_handler(conexao_.handle(), kPassosEntrePerguntas, &LeitorRelTitulos::aoProgredir, this);

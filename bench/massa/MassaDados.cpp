@@ -47,7 +47,7 @@ QString iso(const QDate &d)
 
 int proximoNumero(db::Connection &conexao, const char *sql)
 {
-    db::Statement s(conexao.handle(), QString::fromLatin1(sql));
+    db::Statement s(conexao, QString::fromLatin1(sql));
     return s.step() ? s.column(0).toInt() : 1;
 }
 
@@ -66,7 +66,7 @@ void geraClientes(db::Connection &conexao, int quantidade, quint32 semente)
 {
     QRandomGenerator r(semente);
     conexao.startTransaction();
-    db::Statement ins(conexao.handle(), QStringLiteral(
+    db::Statement ins(conexao, QStringLiteral(
         "INSERT INTO Clientes (Cliente_ID, Fantasia, RazaoSocial, Endereco, Bairro, Municipio_ID, CEP, CNPJ_CPF, Fone1, email) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (int i = 1; i <= quantidade; ++i) {
@@ -87,7 +87,7 @@ int geraEmpresas(db::Connection &conexao, int quantidade, quint32 semente)
     QRandomGenerator r(semente);
     const int primeira = proximoNumero(conexao, "SELECT COALESCE(MAX(Empresa_ID), 0) + 1 FROM Empresa");
     conexao.startTransaction();
-    db::Statement ins(conexao.handle(), QStringLiteral(
+    db::Statement ins(conexao, QStringLiteral(
         "INSERT INTO Empresa (Empresa_ID, RazaoSocial, Fantasia, Cnpj, Endereco, Nro, Bairro, Municipio_ID, CEP, Fones, email) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (int i = 0; i < quantidade; ++i) {
@@ -110,12 +110,12 @@ void geraTitulos(db::Connection &conexao, const Titulos &t, quint32 semente)
     const int clientes = qMax(1, t.clientes);
     const int empresas = qMax(1, t.empresas);
     conexao.startTransaction();
-    db::Statement titulo(conexao.handle(), QStringLiteral(
+    db::Statement titulo(conexao, QStringLiteral(
         "INSERT INTO Duplicatas (Empresa_ID, Duplicata_ID, Cliente_ID, Avalista_ID, Tipo, PracaPgto_ID, Descontode, "
         "DescontoAte, CondEspeciais, Avalista2_ID, Observacao, DataEmissao) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    db::Statement parcela(conexao.handle(), QStringLiteral(
+    db::Statement parcela(conexao, QStringLiteral(
         "INSERT INTO ItensDuplicata (Empresa_ID, Duplicata_ID, Parcela, Vencimento, Valor, DataRecebimento) VALUES (?, ?, ?, ?, ?, ?)"));
-    db::Statement fatura(conexao.handle(), QStringLiteral(
+    db::Statement fatura(conexao, QStringLiteral(
         "INSERT INTO Faturas (Duplicata_ID, Data, Nota, Valor, Empresa_ID) VALUES (?, ?, ?, ?, ?)"));
     for (int i = 0; i < t.quantidade; ++i) {
         const int empresa = 1 + i % empresas;

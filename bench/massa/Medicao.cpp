@@ -36,7 +36,7 @@ double sqlPuro(db::Connection &conexao, const QList<Comando> &comandos, int roda
         QElapsedTimer t;
         t.start();
         for (const Comando &c : comandos) {
-            db::Statement s(conexao.handle(), c.sql);
+            db::Statement s(conexao, c.sql);
             s.bind(c.params);
             for (int n = 0; (c.linhas < 0 || n < c.linhas) && s.step(); ++n) {
                 for (int col = 0; col < s.columnCount(); ++col)

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-struct sqlite3;
-
 namespace zeltra::db {
 
 // Portuguese ordering and matching, the same on every machine:
@@ -11,7 +9,10 @@ namespace zeltra::db {
 //    letter case and accents first and breaking ties by the exact text;
 //  - the function semacento(text) gives the text without accents and in lower case, so
 //    that a prefix typed as "sao" or "JOSE" finds "São Paulo" and "José".
-void registerCollations(sqlite3 *db);
+// (Each engine provides them under these names: db/sqlite/, db/postgres/.)
+
+// One UTF-16 code unit in lower case without its accent: the unit of both.
+char16_t foldedUnit(char16_t c);
 
 // Lower case without accents ("Ação" -> "acao"); other characters are kept.
 QString foldAccentsAndCase(const QString &text);

@@ -1,13 +1,12 @@
 #include "db/Connection.h"
 
-#include "db/Collation.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
+#include "db/sqlite/Cifra.h"
+#include "db/sqlite/SqliteEngine.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
-
-#include <sqlite3.h>
 
 namespace zeltra::db {
 namespace {
@@ -22,22 +21,6 @@ int &busyDepth()
 {
     static int depth = 0;
     return depth;
-}
-
-// Opens the file and keys it under the scheme; the first read checks the key.
-int openKeyed(const QByteArray &path, const QString &password, Esquema esquema, sqlite3 **db)
-{
-    int rc = sqlite3_open_v2(path.constData(), db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK)
-        return rc;
-    sqlite3_extended_result_codes(*db, 1);
-    // A backup reads the file under SQLite's read lock: a save waits for it to end (it takes
-    // moments) instead of failing at once.
-    sqlite3_busy_timeout(*db, 30000);
-    rc = aplicaChave(*db, password, esquema);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(*db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    return rc;
 }
 
 } // namespace
@@ -70,24 +53,7 @@ Connection::~Connection()
 
 void Connection::createFile(const QString &path, const QString &password)
 {
-    if (QFileInfo::exists(path))
-        throw DatabaseError(QStringLiteral("O arquivo \"%1\" já existe.").arg(path));
-    sqlite3 *db = nullptr;
-    const QByteArray file = path.toUtf8();
-    int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK)
-        rc = aplicaChave(db, password, Esquema::SqlCipher4);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        try {
-            raiseEngineError(db, rc);
-        } catch (...) {
-            sqlite3_close(db);
-            throw;
-        }
-    }
-    sqlite3_close(db);
+    SqliteEngine::createFile(path, password);
 }
 
 void Connection::setParameters(const Parameters &parameters)
@@ -98,12 +64,20 @@ void Connection::setParameters(const Parameters &parameters)
 void Connection::clearParameters()
 {
     parameters_ = Parameters();
+    server_.reset();
 }
 
 void Connection::open()
 {
-    if (db_)
+    if (engine_)
         return;
+    if (server_) {
+        BusyScope busy;
+        engine_ = PgEngine::open(*server_);
+        esquema_ = Esquema::SqlCipher4;
+        emit opened();
+        return;
+    }
     if (parameters_.database.isEmpty())
         throw DatabaseError(QStringLiteral("O caminho do banco de dados não foi informado."));
     if (!QFileInfo(parameters_.database).isFile())
@@ -113,66 +87,57 @@ void Connection::open()
     if (parameters_.lockFile && !lock_.trava(parameters_.database, TravaArquivo::Modo::Compartilhada))
         throw DatabaseError(QStringLiteral("O banco de dados está sendo reparado por outro programa; tente novamente "
                                            "em instantes."));
-    sqlite3 *db = nullptr;
-    const QByteArray path = parameters_.database.toUtf8();
-    Esquema esquema = Esquema::SqlCipher4;
-    int rc = openKeyed(path, parameters_.password, esquema, &db);
-    // A file of the program's earlier versions, in their scheme: it opens, and the caller
-    // brings it over (esquema()).
-    if (rc == SQLITE_NOTADB) {
-        sqlite3 *antigo = nullptr;
-        if (openKeyed(path, parameters_.password, Esquema::SqlCipher3, &antigo) == SQLITE_OK) {
-            std::swap(db, antigo);
-            esquema = Esquema::SqlCipher3;
-            rc = SQLITE_OK;
-        }
-        sqlite3_close(antigo);
+    try {
+        auto engine = SqliteEngine::open(parameters_.database, parameters_.password);
+        esquema_ = engine->esquema();
+        engine_ = std::move(engine);
+    } catch (...) {
+        lock_.solta();
+        throw;
     }
-    auto fail = [&](int code) {
-        try {
-            raiseEngineError(db, code);
-        } catch (...) {
-            sqlite3_close(db);
-            lock_.solta();
-            throw;
-        }
-    };
-    if (rc != SQLITE_OK)
-        fail(rc);
-    rc = sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        fail(rc);
-    registerCollations(db);
-    db_ = db;
-    esquema_ = esquema;
     emit opened();
 }
 
 void Connection::close()
 {
-    if (!db_)
+    if (!engine_)
         return;
     emit aboutToClose();
     for (Query *q : std::as_const(queries_))
         q->close();
-    if (!sqlite3_get_autocommit(db_))
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(db_);
-    db_ = nullptr;
+    engine_.reset();
     lock_.solta();
     emit closed();
 }
 
 void Connection::ensureOpen()
 {
-    if (!db_)
+    if (!engine_)
         open();
+}
+
+Engine &Connection::engine()
+{
+    ensureOpen();
+    return *engine_;
+}
+
+qint64 Connection::lastInsertKey()
+{
+    return engine().lastInsertKey();
+}
+
+int Connection::changes()
+{
+    return engine().changes();
 }
 
 sqlite3 *Connection::handle()
 {
-    ensureOpen();
-    return db_;
+    auto *file = dynamic_cast<SqliteEngine *>(&engine());
+    if (!file)
+        throw DatabaseError(QStringLiteral("Esta operação só é possível com o banco de dados em arquivo."));
+    return file->handle();
 }
 
 void Connection::startTransaction()
@@ -187,13 +152,13 @@ void Connection::commit()
 
 void Connection::rollback()
 {
-    if (db_ && !sqlite3_get_autocommit(db_))
+    if (inTransaction())
         execute(QStringLiteral("ROLLBACK"));
 }
 
 bool Connection::inTransaction() const
 {
-    return db_ && !sqlite3_get_autocommit(db_);
+    return engine_ && engine_->inTransaction();
 }
 
 void Connection::setForeignKeysEnforced(bool on)
@@ -219,9 +184,9 @@ void Connection::attachDatabase(const QString &path, const QString &schema, cons
 void Connection::execute(const QString &sql, const Params &params)
 {
     BusyScope busy;
-    sqlite3 *db = handle();
+    ensureOpen();
     settlePendingReads();
-    Statement stmt(db, sql);
+    Statement stmt(*this, sql);
     stmt.bind(params);
     while (stmt.step()) {
     }
@@ -230,7 +195,7 @@ void Connection::execute(const QString &sql, const Params &params)
 QVariant Connection::scalar(const QString &sql, const Params &params)
 {
     BusyScope busy;
-    Statement stmt(handle(), sql);
+    Statement stmt(*this, sql);
     stmt.bind(params);
     return stmt.step() ? stmt.column(0) : QVariant();
 }

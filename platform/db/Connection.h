@@ -3,21 +3,25 @@
 #include "TravaArquivo.h"
 #include "db/Motor.h"
 #include "db/Statement.h"
+#include "db/postgres/PgEngine.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 struct sqlite3;
 
 namespace zeltra::db {
 
+class Engine;
 class Query;
 
-// The one connection to the database file: an encrypted SQLite file opened with the
-// database password as its key, foreign keys enforced. A file in the scheme of the program's
+// The one connection to the database: an encrypted SQLite file opened with the database
+// password as its key, foreign keys enforced, or a PostgreSQL server. The engine behind it (db/Engine.h) does the work. A file in the scheme of the program's
 // earlier versions opens too (esquema() says so): bringing it over is the caller's. A query or command used while the
 // connection is closed opens it first, on the same parameters.
 class Connection : public QObject {
@@ -41,13 +45,17 @@ public:
     void setParameters(const Parameters &parameters);
     const Parameters &parameters() const { return parameters_; }
     void clearParameters();
+    // From the next opening the database is on this server instead of in a file (the
+    // parameters above are not used); clearParameters() goes back to the file.
+    void setServer(const ServerAddress &address) { server_ = address; }
+    const std::optional<ServerAddress> &server() const { return server_; }
 
     // Opens the existing file; throws DatabaseError when it is missing, the password is
     // wrong or the file is not a database. Opening an open connection does nothing.
     void open();
     // Closes every query on the connection, then the file. A pending transaction is rolled back.
     void close();
-    bool isOpen() const { return db_ != nullptr; }
+    bool isOpen() const { return engine_ != nullptr; }
     // The encryption scheme of the open file.
     Esquema esquema() const { return esquema_; }
     void ensureOpen();
@@ -70,6 +78,14 @@ public:
     // The first column of the first row, or a null value.
     QVariant scalar(const QString &sql, const Params &params = {});
 
+    // The engine of the connection, opened first when closed.
+    Engine &engine();
+    // The key the engine gave the row the last INSERT added.
+    qint64 lastInsertKey();
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    int changes();
+
+    // The file's own handle, for what only the file's engine does (progress callbacks, the SQL tool).
     sqlite3 *handle();
 
     // Queries register themselves so that they close with the connection and so that
@@ -85,7 +101,8 @@ signals:
 
 private:
     Parameters parameters_;
-    sqlite3 *db_ = nullptr;
+    std::optional<ServerAddress> server_;
+    std::unique_ptr<Engine> engine_;
     Esquema esquema_ = Esquema::SqlCipher4;
     QList<Query *> queries_;
     TravaArquivo lock_;

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-struct sqlite3;
-
 // The database engine the program is built with, and the encryption schemes of its files.
 namespace zeltra::db {
 
@@ -22,11 +20,5 @@ enum class Esquema { SqlCipher4, SqlCipher3 };
 // the reference machine per opening (the derivation is the whole cost of opening), against 45 ms
 // for the earlier scheme; fewer rounds would make a guessed password cheaper to try.
 inline constexpr int kRodadasChave = 256000;
-
-// The scheme in which the handle keys what it opens or attaches from now on.
-void configuraEsquema(sqlite3 *db, Esquema esquema);
-// Keys the handle, just opened and not yet read, with the password under the scheme. The key
-// is checked by the first read.
-int aplicaChave(sqlite3 *db, const QString &senha, Esquema esquema);
 
 } // namespace zeltra::db

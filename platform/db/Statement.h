@@ -4,10 +4,12 @@
 #include <QString>
 #include <QVariant>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include <memory>
 
 namespace zeltra::db {
+
+class Connection;
+class EngineStatement;
 
 // Named parameter values, keyed by the lower-cased name without its colon:
 // parameter names compare without regard to case.
@@ -17,10 +19,11 @@ QString paramKey(const QString &name);
 // A table's or column's name as the statement's text writes it: in double quotes, whatever it holds.
 QString quotedName(const QString &name);
 
-// One prepared statement of the engine; the database layer's own building block.
+// One prepared statement on the connection (opened first when closed), whatever its engine;
+// the database layer's own building block. The text names its parameters ":nome".
 class Statement {
 public:
-    Statement(sqlite3 *db, const QString &sql);
+    Statement(Connection &connection, const QString &sql);
     ~Statement();
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
@@ -41,17 +44,8 @@ public:
     QString columnOrigin(int i) const;
     QVariant column(int i) const;   // qint64, double, QString, QByteArray or null
 
-    sqlite3_stmt *handle() const { return stmt_; }
-
 private:
-    sqlite3 *db_;
-    sqlite3_stmt *stmt_ = nullptr;
+    std::unique_ptr<EngineStatement> stmt_;
 };
-
-// Binds a value in its stored form (qint64, double, QString, QByteArray, null; bool as 0/1).
-void bindValue(sqlite3_stmt *stmt, int position, const QVariant &value);
-
-// The engine's message for its last error, made into a user-facing text.
-[[noreturn]] void raiseEngineError(sqlite3 *db, int code, const QString &context = QString());
 
 } // namespace zeltra::db

@@ -23,6 +23,7 @@
 #include "db/DatabaseError.h"
 #include "db/Motor.h"
 #include "db/Statement.h"
+#include "db/sqlite/SqliteEngine.h"
 #include "text/Controls.h"
 
 #include <QCoreApplication>

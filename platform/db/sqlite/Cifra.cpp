@@ -1,4 +1,4 @@
-#include "db/Motor.h"
+#include "db/sqlite/Cifra.h"
 
 #include <sqlite3.h>
 
