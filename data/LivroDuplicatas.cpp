@@ -3,6 +3,7 @@
 #include "Formats.h"
 #include "db/Connection.h"
 #include "db/Query.h"
+#include "db/Transaction.h"
 #include "db/Value.h"
 #include "text/Controls.h"
 
@@ -343,6 +344,25 @@ QStringList livroStatements()
 void atualizaLivro(db::Connection &connection, qint64 empresa, qint64 duplicata, const QDateTime &agora)
 {
     atualiza(connection, empresa, duplicata, agora, false);
+}
+
+void apagaSacadoComLivro(db::Connection &connection, qint64 cliente, const std::function<void()> &apaga,
+                         const QDateTime &agora)
+{
+    QList<QPair<qint64, qint64>> titulos;
+    db::Transaction bloco(connection);
+    {
+        db::Query q(&connection);
+        q.setSql(QStringLiteral("SELECT Empresa_ID, Duplicata_ID FROM Duplicatas WHERE Cliente_ID = :cli "
+                                "ORDER BY Empresa_ID, Duplicata_ID"));
+        q.setParam(QStringLiteral("cli"), cliente);
+        for (q.open(); !q.eof(); q.next())
+            titulos.append({q.field(0).asInteger(), q.field(1).asInteger()});
+    }
+    apaga();
+    for (const auto &[empresa, duplicata] : std::as_const(titulos))
+        atualiza(connection, empresa, duplicata, agora, false);
+    bloco.commit();
 }
 
 void anotaRecebimento(db::Connection &connection, qint64 recebimentoId, bool estorno, const QDateTime &agora)

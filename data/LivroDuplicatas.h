@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace zeltra::db {
@@ -66,6 +67,11 @@ QStringList livroStatements();
 // changed gets its annotation, one that went (deleted, or its title no longer a duplicata) its
 // cancellation. Titles of other kinds have no entries.
 void atualizaLivro(db::Connection &connection, qint64 empresa, qint64 duplicata, const QDateTime &agora);
+
+// Deletes the client with what the database deletes with it (the titles whose drawee it is) and
+// annotates the cancellation of their duplicatas, in one transaction.
+void apagaSacadoComLivro(db::Connection &connection, qint64 cliente, const std::function<void()> &apaga,
+                         const QDateTime &agora = QDateTime::currentDateTime());
 
 // The annotation of a receipt, or of its reversal, inside the caller's transaction.
 void anotaRecebimento(db::Connection &connection, qint64 recebimentoId, bool estorno, const QDateTime &agora);

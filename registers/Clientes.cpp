@@ -5,6 +5,7 @@
 #include "ExclusaoComRecebimentos.h"
 #include "Funcoes.h"
 #include "Icones.h"
+#include "LivroDuplicatas.h"
 #include "PesqCli.h"
 #include "Pesquisa.h"
 #include "Principal.h"
@@ -138,8 +139,15 @@ void TfrmClientes::btExcluiClick()
                                       QStringLiteral("Este cliente tem títulos com recebimentos lançados e não pode ser excluído.")))
         return;
     const TitulosDoCliente titulos = ContaTitulosDoCliente(Dados->Conexao, cliente);
-    if (confirmaExclusao(QStringLiteral("Exclusão de Clientes"), ui_->RzDBEdit2->text() + OQueVaiJuntoComOCliente(titulos)))
-        qrClientes.remove();
+    if (!confirmaExclusao(QStringLiteral("Exclusão de Clientes"), ui_->RzDBEdit2->text() + OQueVaiJuntoComOCliente(titulos)))
+        return;
+    // The duplicatas that go with the client are cancelled in the register of duplicatas.
+    try {
+        data::apagaSacadoComLivro(Dados->Conexao, cliente, [this] { qrClientes.remove(); });
+    } catch (...) {
+        qrClientes.refresh();
+        throw;
+    }
 }
 
 void TfrmClientes::btGravaClick()

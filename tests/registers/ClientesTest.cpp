@@ -2,6 +2,7 @@
 
 #include "BarraCadastro.h"
 #include "Clientes.h"
+#include "LivroDuplicatas.h"
 #include "PesqCli.h"
 #include "Pesquisa.h"
 #include "RegrasClientes.h"
@@ -259,6 +260,8 @@ TEST_F(ClientesTest, DeletingADraweeSaysWhatGoesWithIt)
                         "(1, 5, 1, '2025-02-01'), (1, 5, 2, NULL), (2, 5, 1, NULL), (2, 5, 2, NULL), (2, 5, 3, NULL), "
                         "(1, 6, 1, NULL), (2, 7, 1, '2025-03-01')"));
     exec(QStringLiteral("INSERT INTO Faturas (Empresa_ID, Duplicata_ID, Data, Nota, Valor) VALUES (2, 5, '2025-01-10', 1, 10)"));
+    for (const auto &[empresa, duplicata] : {std::pair{1, 5}, {2, 5}, {1, 6}, {2, 7}})
+        data::atualizaLivro(dados->Conexao, empresa, duplicata, QDateTime::currentDateTime());
     TfrmClientes *f = abre();
     messages.answer(ui::Answer::No);
     clica(f->ui()->ToolBar1->btExclui);
@@ -277,6 +280,12 @@ TEST_F(ClientesTest, DeletingADraweeSaysWhatGoesWithIt)
               QStringLiteral("2/7"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ItensDuplicata")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Faturas")), 0);
+    // Their duplicatas are cancelled in the register of duplicatas; the other client's stays.
+    EXPECT_EQ(dados->Conexao.scalar(QStringLiteral("SELECT group_concat(Empresa_ID || '/' || Duplicata_ID || '-' || Parcela, ' ') "
+                                                   "FROM (SELECT * FROM LivroDuplicatas WHERE Tipo = 'CANCELAMENTO' "
+                                                   "ORDER BY Lancamento_ID)")),
+              QStringLiteral("1/5-1 1/5-2 1/6-1 2/5-1 2/5-2 2/5-3"));
+    EXPECT_TRUE(data::verificaLivro(dados->Conexao).isEmpty());
 
     // A drawee of one title, all of it received; a client that is the drawee of none.
     ASSERT_TRUE(f->qrClientes.locate(QStringLiteral("Cliente_ID"), 2));
