@@ -323,6 +323,12 @@ const QList<Step> &firstStageSteps()
              for (const QString &statement : recebimentosStatements())
                  u.run(statement);
          }},
+        // The bank collection: accounts, boletos, remessas and retornos.
+        {"SELECT ContaCobranca_ID FROM ContasCobranca", Group::Own,
+         [](Upgrader &u) {
+             for (const QString &statement : cobrancaStatements())
+                 u.run(statement);
+         }},
     };
     return steps;
 }
