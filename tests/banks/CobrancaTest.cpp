@@ -2,6 +2,9 @@
 #include "BaseCobranca.h"
 #include "CodigoBarras.h"
 #include "DiscoCheio.h"
+#include "PdfTexto.h"
+#include "RelatorioRetorno.h"
+#include "report/Printout.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +18,30 @@ using testing_support::BancoFalso;
 using testing_support::RespostaBanco;
 
 namespace {
+
+// The report's words and boxes against its golden dump; a reviewed change is recorded by running
+// the test with ZELTRA_GRAVA_GOLDEN set.
+void confereRelatorio(const RetornoImportado &r, const QString &pasta, const QString &nome)
+{
+    const QString pdfArquivo = pasta + QStringLiteral("/retorno.pdf");
+    report::Printout(relatorioRetorno(r)).writePdf(pdfArquivo);
+    if (const QString guarda = qEnvironmentVariable("ZELTRA_PASTA_PDF"); !guarda.isEmpty()) {
+        QFile::remove(guarda + u'/' + nome + QStringLiteral(".pdf"));
+        QFile::copy(pdfArquivo, guarda + u'/' + nome + QStringLiteral(".pdf"));
+    }
+    const QString atual = pdf::despejo(pdf::palavras(pdfArquivo));
+    QFile golden(QStringLiteral(ZELTRA_TEST_GOLDEN "/") + nome);
+    if (qEnvironmentVariableIsSet("ZELTRA_GRAVA_GOLDEN")) {
+        ASSERT_TRUE(golden.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        golden.write(atual.toUtf8());
+        return;
+    }
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << nome.toStdString();
+    const QStringList esperadas = QString::fromUtf8(golden.readAll()).split(u'\n');
+    const QStringList obtidas = atual.split(u'\n');
+    for (qsizetype i = 0; i < std::max(esperadas.size(), obtidas.size()); ++i)
+        ASSERT_EQ(esperadas.value(i), obtidas.value(i)) << nome.toStdString() << ", linha " << i + 1;
+}
 
 struct CasoConta {
     const char *caso;
@@ -215,9 +242,10 @@ TEST_F(BaseCobranca, ARetornoPostsEachLiquidationOnceWithTheBanksFigures)
         QByteArray (*retorno)(const QByteArray &, int, const QDate &, const std::vector<RespostaBanco> &);
         QByteArray cabecalho;
         QByteArray liquidacao;
+        const char *golden;
     };
-    const Caso casos[] = {{&contaSete, 7, &BancoFalso::retorno240, "001234567001417019", "17"},
-                          {&contaNove, 9, &BancoFalso::retorno400, "4567890", "15"}};
+    const Caso casos[] = {{&contaSete, 7, &BancoFalso::retorno240, "001234567001417019", "17", "retorno-240.txt"},
+                          {&contaNove, 9, &BancoFalso::retorno400, "4567890", "15", "retorno-400.txt"}};
     for (const Caso &caso : casos) {
         const QList<receivables::ChaveParcela> parcelas = {
             {caso.empresa, 1, 1}, {caso.empresa, 1, 2}, {caso.empresa, 1, 3}, {caso.empresa, 2, 1}};
@@ -249,6 +277,7 @@ TEST_F(BaseCobranca, ARetornoPostsEachLiquidationOnceWithTheBanksFigures)
                                 {{QStringLiteral("e"), caso.empresa}})
                         .toString()
                         .endsWith(QStringLiteral("crédito em 09/02/2026")));
+        confereRelatorio(r, pasta.path(), QString::fromLatin1(caso.golden));
 
         const QString antes = estado();
         try {
