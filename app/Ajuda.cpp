@@ -53,6 +53,9 @@ QString paginaDoTopico(int topico)
     case 50: return QStringLiteral("sobre.html");
     case 60: return QStringLiteral("receber-parcelas.html");
     case 61: return QStringLiteral("parcelas-vencidas.html");
+    case 65: return QStringLiteral("contas-cobranca.html");
+    case 66: return QStringLiteral("remessa-retorno.html");
+    case 67: return QStringLiteral("remessa-retorno.html");
     default: return QStringLiteral("indice.html");
     }
 }

@@ -5,8 +5,10 @@
 #include "CadTitulos.h"
 #include "Clientes.h"
 #include "Config.h"
+#include "ContasCobranca.h"
 #include "Copia.h"
 #include "Email.h"
+#include "GerarRemessa.h"
 #include "Empresa.h"
 #include "ImprimeBoletos.h"
 #include "Impressos.h"
@@ -54,6 +56,9 @@ void registraJanelas(TfrmPrincipal &principal)
     principal.setComando(ui->Configuracoes1, [&principal] { principal.AbreTela(formConfig, true); });
     principal.setComando(ui->ReceberParcelas1, [&principal] { principal.AbreTela(frmReceber, false); });
     principal.setComando(ui->Titulosemitidos1, [&principal] { principal.AbreTela(frmRelTitulos, false); });
+    principal.setComando(ui->ContasdeCobranca1, [&principal] { principal.AbreTela(frmContasCobranca, false); });
+    principal.setComando(ui->GerarRemessa1, [&principal] { principal.AbreTela(frmGerarRemessa, false); });
+    principal.setComando(ui->ImportarRetorno1, [&principal] { importaRetornoEscolhido(&principal); });
     principal.setComando(ui->ParcelasVencidas1, [&principal] { abrePainelVencidas(principal.horaAtual().date()); });
     principal.aoIniciar([&principal] { avisaVencidasAoIniciar(principal.horaAtual().date()); });
 }

@@ -161,11 +161,36 @@ QString descricaoConta(const ContaDeCobranca &c)
         .arg(b ? b->nome : c.banco, comDv(c.agencia, c.dvAgencia), comDv(c.conta, c.dvConta), c.carteira);
 }
 
+QString confereAlteracao(db::Connection &connection, const ContaDeCobranca &c)
+{
+    if (c.id == 0)
+        return {};
+    const db::Params id{{QStringLiteral("id"), c.id}};
+    // Numbers given once are never given again: the counters only go forward.
+    const qint64 maiorNossoNumero =
+        connection.scalar(QStringLiteral("SELECT coalesce(max(Sequencia), 0) FROM Boletos WHERE ContaCobranca_ID = :id"), id)
+            .toLongLong();
+    if (c.proximoNossoNumero <= maiorNossoNumero)
+        return QStringLiteral("O nosso número %1 já foi usado nesta conta: o próximo deve ser maior.").arg(maiorNossoNumero);
+    const qint64 maiorNsa =
+        connection.scalar(QStringLiteral("SELECT coalesce(max(NSA), 0) FROM Remessas WHERE ContaCobranca_ID = :id"), id)
+            .toLongLong();
+    if (c.proximaRemessa <= maiorNsa)
+        return QStringLiteral("A remessa %1 já foi gerada nesta conta: a próxima deve ser maior.").arg(maiorNsa);
+    if (maiorNossoNumero > 0) {
+        const ContaDeCobranca antes = leConta(connection, c.id);
+        if (antes.banco != c.banco || antes.agencia != c.agencia || antes.conta != c.conta || antes.carteira != c.carteira
+            || antes.beneficiario != c.beneficiario || antes.empresa != c.empresa)
+            return QStringLiteral("Esta conta já emitiu boletos: banco, agência, conta, carteira e convênio não mudam "
+                                  "mais. Cadastre uma nova conta.");
+    }
+    return {};
+}
+
 qint64 gravaConta(db::Connection &connection, const ContaDeCobranca &conta)
 {
     ContaDeCobranca c = conta;
-    for (QString *t : {&c.agencia, &c.dvAgencia, &c.conta, &c.dvConta, &c.carteira, &c.variacao, &c.beneficiario,
-                       &c.chavePix})
+    for (QString *t : {&c.agencia, &c.dvAgencia, &c.conta, &c.dvConta, &c.carteira, &c.variacao, &c.beneficiario})
         *t = limpo(*t).toUpper();
     c.chavePix = limpo(conta.chavePix);
     c.instrucoes = text::withoutControls(conta.instrucoes, text::Lines::Multi).trimmed().left(240);
@@ -190,33 +215,8 @@ qint64 gravaConta(db::Connection &connection, const ContaDeCobranca &conta)
         c.id = connection.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
     } else {
         p.insert(QStringLiteral("id"), c.id);
-        // Numbers given once are never given again: the counters only go forward.
-        const qint64 maiorNossoNumero =
-            connection.scalar(QStringLiteral("SELECT coalesce(max(Sequencia), 0) FROM Boletos WHERE ContaCobranca_ID = :id"),
-                              {{QStringLiteral("id"), c.id}})
-                .toLongLong();
-        if (c.proximoNossoNumero <= maiorNossoNumero)
-            throw CobrancaRecusada(QStringLiteral("O nosso número %1 já foi usado nesta conta: o próximo deve ser maior.")
-                                       .arg(maiorNossoNumero));
-        const qint64 maiorNsa =
-            connection.scalar(QStringLiteral("SELECT coalesce(max(NSA), 0) FROM Remessas WHERE ContaCobranca_ID = :id"),
-                              {{QStringLiteral("id"), c.id}})
-                .toLongLong();
-        if (c.proximaRemessa <= maiorNsa)
-            throw CobrancaRecusada(QStringLiteral("A remessa %1 já foi gerada nesta conta: a próxima deve ser maior.")
-                                       .arg(maiorNsa));
-        const bool temBoletos = connection
-                                    .scalar(QStringLiteral("SELECT count(*) FROM Boletos WHERE ContaCobranca_ID = :id"),
-                                            {{QStringLiteral("id"), c.id}})
-                                    .toLongLong()
-                                > 0;
-        if (temBoletos) {
-            const ContaDeCobranca antes = leConta(connection, c.id);
-            if (antes.banco != c.banco || antes.agencia != c.agencia || antes.conta != c.conta
-                || antes.carteira != c.carteira || antes.beneficiario != c.beneficiario || antes.empresa != c.empresa)
-                throw CobrancaRecusada(QStringLiteral("Esta conta já emitiu boletos: banco, agência, conta, carteira e "
-                                                      "convênio não mudam mais. Cadastre uma nova conta."));
-        }
+        if (const QString erro = confereAlteracao(connection, c); !erro.isEmpty())
+            throw CobrancaRecusada(erro);
         connection.execute(QStringLiteral("UPDATE ContasCobranca SET Empresa_ID = :emp, Banco = :banco, Agencia = :ag, "
                                           "DvAgencia = :dvag, Conta = :conta, DvConta = :dvconta, Carteira = :cart, "
                                           "Variacao = :var, Beneficiario = :benef, ProximoNossoNumero = :nn, "
@@ -282,6 +282,51 @@ BoletoEmitido emiteBoleto(db::Connection &connection, qint64 conta, const receiv
                     SituacaoBoleto::AEnviar};
     transacao.commit();
     return b;
+}
+
+int emiteBoletosDaConta(db::Connection &connection, qint64 conta, const QDateTime &agora)
+{
+    db::Query q(&connection);
+    abreConsulta(q, QStringLiteral("SELECT I.Empresa_ID, I.Duplicata_ID, I.Parcela FROM DuplicatasCobranca T "
+                                   "JOIN ItensDuplicata I ON I.Empresa_ID = T.Empresa_ID AND I.Duplicata_ID = T.Duplicata_ID "
+                                   "WHERE T.ContaCobranca_ID = :conta AND I.DataRecebimento IS NULL AND NOT EXISTS "
+                                   "(SELECT 1 FROM Boletos B WHERE B.Empresa_ID = I.Empresa_ID "
+                                   "AND B.Duplicata_ID = I.Duplicata_ID AND B.Parcela = I.Parcela) "
+                                   "ORDER BY I.Duplicata_ID, I.Parcela"),
+                 {{QStringLiteral("conta"), conta}});
+    QList<receivables::ChaveParcela> parcelas;
+    for (; !q.eof(); q.next())
+        parcelas.append({static_cast<int>(q.field(0).asInteger()), static_cast<int>(q.field(1).asInteger()),
+                         static_cast<int>(q.field(2).asInteger())});
+    q.close();
+    for (const auto &p : parcelas)
+        emiteBoleto(connection, conta, p, agora);
+    return static_cast<int>(parcelas.size());
+}
+
+std::optional<qint64> contaDoTitulo(db::Connection &connection, qint64 empresa, qint64 duplicata)
+{
+    const QVariant conta = connection.scalar(QStringLiteral("SELECT ContaCobranca_ID FROM DuplicatasCobranca "
+                                                            "WHERE Empresa_ID = :emp AND Duplicata_ID = :dup"),
+                                             {{QStringLiteral("emp"), empresa}, {QStringLiteral("dup"), duplicata}});
+    if (!conta.isValid() || conta.isNull())
+        return std::nullopt;
+    return conta.toLongLong();
+}
+
+void poeContaNoTitulo(db::Connection &connection, qint64 empresa, qint64 duplicata, std::optional<qint64> conta)
+{
+    const db::Params p{{QStringLiteral("emp"), empresa}, {QStringLiteral("dup"), duplicata},
+                       {QStringLiteral("conta"), conta ? QVariant(*conta) : QVariant()}};
+    if (conta && leConta(connection, *conta).empresa != empresa)
+        throw CobrancaRecusada(QStringLiteral("A conta de cobrança é de outra empresa."));
+    if (conta)
+        connection.execute(QStringLiteral("INSERT INTO DuplicatasCobranca (Empresa_ID, Duplicata_ID, ContaCobranca_ID) "
+                                          "VALUES (:emp, :dup, :conta) ON CONFLICT (Empresa_ID, Duplicata_ID) "
+                                          "DO UPDATE SET ContaCobranca_ID = excluded.ContaCobranca_ID"),
+                           p);
+    else
+        connection.execute(QStringLiteral("DELETE FROM DuplicatasCobranca WHERE Empresa_ID = :emp AND Duplicata_ID = :dup"), p);
 }
 
 void pedeBaixa(db::Connection &connection, const receivables::ChaveParcela &parcela)

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace zeltra::db {
@@ -74,6 +75,10 @@ QList<ContaDeCobranca> contasDaEmpresa(db::Connection &connection, qint64 empres
 // "Banco do Brasil - ag. 1234-5 c/c 12345678-9 - carteira 17"
 QString descricaoConta(const ContaDeCobranca &conta);
 
+// What forbids storing the changed account: a counter going back to a nosso número or a remessa
+// number already used, or the numbers the bank knows it by changed after it issued boletos.
+QString confereAlteracao(db::Connection &connection, const ContaDeCobranca &conta);
+
 // Inserts (id 0) or updates the account; returns its id. Refused when confereConta finds a fault,
 // or when a counter would go back to a nosso número or a remessa number already used.
 qint64 gravaConta(db::Connection &connection, const ContaDeCobranca &conta);
@@ -92,6 +97,14 @@ struct BoletoEmitido {
 };
 BoletoEmitido emiteBoleto(db::Connection &connection, qint64 conta, const receivables::ChaveParcela &parcela,
                           const QDateTime &agora = QDateTime::currentDateTime());
+
+// The boletos of the open installments of the titles charged through the account that have none
+// yet; how many were issued.
+int emiteBoletosDaConta(db::Connection &connection, qint64 conta, const QDateTime &agora = QDateTime::currentDateTime());
+
+// The account a boleto title is charged through, if any; setting none takes it off.
+std::optional<qint64> contaDoTitulo(db::Connection &connection, qint64 empresa, qint64 duplicata);
+void poeContaNoTitulo(db::Connection &connection, qint64 empresa, qint64 duplicata, std::optional<qint64> conta);
 
 // ---- Remessa ----
 
