@@ -8,6 +8,7 @@
 #include "Recebimentos.h"
 #include "report/Fonts.h"
 #include "report/PreviewWindow.h"
+#include "report/Printout.h"
 #include "ui_ContasCobranca.h"
 #include "ui_GerarRemessa.h"
 #include "ui_Principal.h"
@@ -102,6 +103,14 @@ protected:
     qint64 contaBb = 0, contaBradesco = 0;
 };
 
+// A picture of the window as the user sees it, when ZELTRA_PASTA_FOTOS names a folder.
+void foto(QWidget *janela, const char *nome)
+{
+    const QString pasta = qEnvironmentVariable("ZELTRA_PASTA_FOTOS");
+    if (!pasta.isEmpty())
+        janela->grab().save(pasta + u'/' + QLatin1String(nome) + QStringLiteral(".png"));
+}
+
 QStringList linhas(const QTableWidget *t)
 {
     QStringList l;
@@ -146,6 +155,7 @@ TEST_F(JanelasCobranca, AnAccountIsTypedInTheRegisterAndCheckedForItsBank)
     clica(u->ToolBar1->btGrava);
     u->txtChavePix->setFocus();
     digita(u->txtChavePix, QStringLiteral("financeiro@filial.com.br"));
+    foto(frmContasCobranca, "contas-de-cobranca");
     clica(u->ToolBar1->btGrava);
     EXPECT_FALSE(u->Panel2->isEnabled());
     EXPECT_EQ(dados->Conexao
@@ -180,6 +190,7 @@ TEST_F(JanelasCobranca, GerarRemessaWritesTheTickedBoletosOfTheAccount)
     escolhe(u->cbConta, u->cbConta->itemText(u->cbConta->findText(QStringLiteral("Matriz"), Qt::MatchStartsWith)));
     ASSERT_EQ(u->tbBoletos->rowCount(), 2);
     u->tbBoletos->item(1, 0)->setCheckState(Qt::Unchecked);
+    foto(f, "gerar-remessa");
 
     QTemporaryDir saida;
     messages.pick(saida.path());
@@ -229,6 +240,10 @@ TEST_F(JanelasCobranca, ImportarRetornoPostsTheLiquidationsAndShowsTheReport)
     QString legenda;
     testing_support::whenDialogShown<report::PreviewWindow>([&](report::PreviewWindow *previa) {
         legenda = previa->windowTitle();
+        previa->printout().layOutAll();
+        previa->resize(1000, 700);
+        QApplication::processEvents();
+        foto(previa, "retorno-previa");
         previa->reject();
     });
     messages.pick(retorno);
