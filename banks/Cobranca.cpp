@@ -304,31 +304,6 @@ int emiteBoletosDaConta(db::Connection &connection, qint64 conta, const QDateTim
     return static_cast<int>(parcelas.size());
 }
 
-std::optional<qint64> contaDoTitulo(db::Connection &connection, qint64 empresa, qint64 duplicata)
-{
-    const QVariant conta = connection.scalar(QStringLiteral("SELECT ContaCobranca_ID FROM DuplicatasCobranca "
-                                                            "WHERE Empresa_ID = :emp AND Duplicata_ID = :dup"),
-                                             {{QStringLiteral("emp"), empresa}, {QStringLiteral("dup"), duplicata}});
-    if (!conta.isValid() || conta.isNull())
-        return std::nullopt;
-    return conta.toLongLong();
-}
-
-void poeContaNoTitulo(db::Connection &connection, qint64 empresa, qint64 duplicata, std::optional<qint64> conta)
-{
-    const db::Params p{{QStringLiteral("emp"), empresa}, {QStringLiteral("dup"), duplicata},
-                       {QStringLiteral("conta"), conta ? QVariant(*conta) : QVariant()}};
-    if (conta && leConta(connection, *conta).empresa != empresa)
-        throw CobrancaRecusada(QStringLiteral("A conta de cobrança é de outra empresa."));
-    if (conta)
-        connection.execute(QStringLiteral("INSERT INTO DuplicatasCobranca (Empresa_ID, Duplicata_ID, ContaCobranca_ID) "
-                                          "VALUES (:emp, :dup, :conta) ON CONFLICT (Empresa_ID, Duplicata_ID) "
-                                          "DO UPDATE SET ContaCobranca_ID = excluded.ContaCobranca_ID"),
-                           p);
-    else
-        connection.execute(QStringLiteral("DELETE FROM DuplicatasCobranca WHERE Empresa_ID = :emp AND Duplicata_ID = :dup"), p);
-}
-
 void pedeBaixa(db::Connection &connection, const receivables::ChaveParcela &parcela)
 {
     db::Transaction transacao(connection);

@@ -10,7 +10,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 #include <stdexcept>
 
 namespace zeltra::db {
@@ -101,10 +100,6 @@ BoletoEmitido emiteBoleto(db::Connection &connection, qint64 conta, const receiv
 // The boletos of the open installments of the titles charged through the account that have none
 // yet; how many were issued.
 int emiteBoletosDaConta(db::Connection &connection, qint64 conta, const QDateTime &agora = QDateTime::currentDateTime());
-
-// The account a boleto title is charged through, if any; setting none takes it off.
-std::optional<qint64> contaDoTitulo(db::Connection &connection, qint64 empresa, qint64 duplicata);
-void poeContaNoTitulo(db::Connection &connection, qint64 empresa, qint64 duplicata, std::optional<qint64> conta);
 
 // ---- Remessa ----
 

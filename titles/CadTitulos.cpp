@@ -3,6 +3,7 @@
 
 #include "CadFaturas.h"
 #include "CampoDocumento.h"
+#include "ContaDoTitulo.h"
 #include "ExclusaoComRecebimentos.h"
 #include "Faturas.h"
 #include "Formats.h"
@@ -231,6 +232,8 @@ void TfrmCadTitulos::ligaCabecalho()
     connect(&qrDuplicatas, &db::Query::fieldChanged, this, [this](const QString &campo) {
         if (campo.compare(QStringLiteral("Tipo"), Qt::CaseInsensitive) == 0)
             ui::guarded([this] { tipoMudou(); });
+        if (campo.compare(kEmpresa, Qt::CaseInsensitive) == 0)
+            ui::guarded([this] { mostraContaCobranca(); });
     });
     for (auto sinal : {&db::Query::afterScroll, &db::Query::afterOpen, &db::Query::afterCancel, &db::Query::newRecord,
                        &db::Query::afterPost})
@@ -362,7 +365,29 @@ void TfrmCadTitulos::btGravaClick()
     }
     if (u->lcbCliente->hasFocus())
         pracaDoCliente();
+    const QVariant conta = u->cbContaCobranca->currentData();
     qrDuplicatas.post();
+    // The account goes with the title: a boleto keeps the one chosen, the other types none.
+    if (const std::optional<ChaveTitulo> gravado = tituloAtual())
+        poeContaNoTitulo(Dados->Conexao, *gravado,
+                         tipoAtual() == 2 && conta.isValid() ? std::optional<qint64>(conta.toLongLong()) : std::nullopt);
+}
+
+// The accounts of the title's company, the title's own chosen.
+void TfrmCadTitulos::mostraContaCobranca()
+{
+    QComboBox *lista = ui_->cbContaCobranca;
+    const QSignalBlocker bloqueio(lista);
+    lista->clear();
+    lista->addItem(QStringLiteral("(nenhuma: boleto da impressora matricial)"));
+    const db::Field &empresa = qrDuplicatas.field(kEmpresa);
+    if (!qrDuplicatas.isOpen() || empresa.isNull())
+        return;
+    for (const auto &[id, texto] : contasDeCobrancaDaEmpresa(Dados->Conexao, empresa.asInteger()))
+        lista->addItem(texto, id);
+    const std::optional<ChaveTitulo> titulo = tituloAtual();
+    const std::optional<qint64> conta = titulo ? contaDoTitulo(Dados->Conexao, *titulo) : std::nullopt;
+    lista->setCurrentIndex(conta ? std::max(0, lista->findData(*conta)) : 0);
 }
 
 void TfrmCadTitulos::btCancelaClick()
@@ -387,6 +412,8 @@ void TfrmCadTitulos::mostraTipo()
                        static_cast<QWidget *>(u->lbDescontoAte), static_cast<QWidget *>(u->txtDescontoAte),
                        static_cast<QWidget *>(u->lbCondEspeciais), static_cast<QWidget *>(u->txtCondEspeciais)})
         w->setVisible(tipo == 0);
+    for (QWidget *w : {static_cast<QWidget *>(u->lbContaCobranca), static_cast<QWidget *>(u->cbContaCobranca)})
+        w->setVisible(tipo == 2);
 }
 
 // A type chosen while editing: another than a duplicata has no place of payment; a duplicata
@@ -466,6 +493,7 @@ void TfrmCadTitulos::pesquisaPraca()
 // of the type (a boleto keeps the height it had), the state rules apply.
 void TfrmCadTitulos::atualizaDetalhes()
 {
+    mostraContaCobranca();
     const std::optional<ChaveTitulo> titulo = tituloAtual();
     if (titulo) {
         if (const std::optional<Money> total =

@@ -2,13 +2,16 @@
 
 #include "BancoFalso.h"
 #include "BarraCadastro.h"
+#include "CadTitulos.h"
 #include "Cobranca.h"
+#include "ContaDoTitulo.h"
 #include "ContasCobranca.h"
 #include "GerarRemessa.h"
 #include "Recebimentos.h"
 #include "report/Fonts.h"
 #include "report/PreviewWindow.h"
 #include "report/Printout.h"
+#include "ui_CadTitulos.h"
 #include "ui_ContasCobranca.h"
 #include "ui_GerarRemessa.h"
 #include "ui_Principal.h"
@@ -78,8 +81,8 @@ protected:
         bradesco.beneficiario = QStringLiteral("4567890");
         bradesco.layout = banks::kCnab400;
         contaBradesco = banks::gravaConta(dados->Conexao, bradesco);
-        banks::poeContaNoTitulo(dados->Conexao, 1, 1, contaBb);
-        banks::poeContaNoTitulo(dados->Conexao, 2, 1, contaBradesco);
+        poeContaNoTitulo(dados->Conexao, {1, 1}, contaBb);
+        poeContaNoTitulo(dados->Conexao, {2, 1}, contaBradesco);
     }
 
     static void clica(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
@@ -263,4 +266,40 @@ TEST_F(JanelasCobranca, ImportarRetornoPostsTheLiquidationsAndShowsTheReport)
     messages.pick(QString());
     principal->ui()->ImportarRetorno1->trigger();
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Retornos")), 1);
+}
+
+// A boleto title of the title register is tied to one of its company's accounts, and untied;
+// the list offers only that company's accounts.
+TEST_F(JanelasCobranca, ABoletoTitleIsChargedThroughAnAccountOfItsCompany)
+{
+    contas();
+    poeContaNoTitulo(dados->Conexao, {1, 1}, std::nullopt);
+    principal->ui()->LancamentodeTitulos1->trigger();
+    ASSERT_TRUE(frmCadTitulos);
+    frmCadTitulos->qrDuplicatas.locate({QStringLiteral("Empresa_ID"), QStringLiteral("Duplicata_ID")}, {1, 1});
+    auto *t = frmCadTitulos->ui();
+    EXPECT_TRUE(t->cbContaCobranca->isVisibleTo(frmCadTitulos));
+    EXPECT_EQ(t->lbContaCobranca->buddy(), t->cbContaCobranca);
+    ASSERT_EQ(t->cbContaCobranca->count(), 2);
+    EXPECT_EQ(t->cbContaCobranca->itemText(1), QStringLiteral("Banco 001 - ag. 1234-5 c/c 12345678-9 - carteira 17"));
+    EXPECT_EQ(t->cbContaCobranca->currentIndex(), 0);
+
+    clica(t->ToolBar1->btAltera);
+    t->cbContaCobranca->setCurrentIndex(1);
+    clica(t->ToolBar1->btGrava);
+    EXPECT_EQ(contaDoTitulo(dados->Conexao, {1, 1}), contaBb);
+
+    // The other company's title offers the other company's account.
+    frmCadTitulos->qrDuplicatas.locate({QStringLiteral("Empresa_ID"), QStringLiteral("Duplicata_ID")}, {2, 1});
+    ASSERT_EQ(t->cbContaCobranca->count(), 2);
+    EXPECT_TRUE(t->cbContaCobranca->itemText(1).startsWith(QStringLiteral("Banco 237")));
+    EXPECT_EQ(t->cbContaCobranca->currentData().toLongLong(), contaBradesco);
+
+    frmCadTitulos->qrDuplicatas.locate({QStringLiteral("Empresa_ID"), QStringLiteral("Duplicata_ID")}, {1, 1});
+    EXPECT_EQ(t->cbContaCobranca->currentData().toLongLong(), contaBb);
+    clica(t->ToolBar1->btAltera);
+    t->cbContaCobranca->setCurrentIndex(0);
+    clica(t->ToolBar1->btGrava);
+    EXPECT_EQ(contaDoTitulo(dados->Conexao, {1, 1}), std::nullopt);
+    frmCadTitulos->close();
 }
