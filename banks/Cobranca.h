@@ -124,8 +124,14 @@ QList<PendenteRemessa> pendentesDaRemessa(db::Connection &connection, qint64 con
 void pedeBaixa(db::Connection &connection, const receivables::ChaveParcela &parcela);
 
 // The steps of writing a remessa, for the tests to stop it at one.
-enum class EtapaRemessa { Marcas, Arquivo, Gravada };
+// Marcas: the marks made, not committed; Arquivo: the file half written; Gravada: the file whole
+// under its partial name; Confirmada: the marks committed, the file not yet under its name.
+enum class EtapaRemessa { Marcas, Arquivo, Gravada, Confirmada };
 using SondaRemessa = std::function<void(EtapaRemessa)>;
+
+// What a run killed while writing a remessa to the folder left: the file of a remessa whose marks
+// were committed takes its name; any other piece is removed. Every remessa starts with it.
+void recuperaRemessas(db::Connection &connection, qint64 conta, const QString &pasta);
 
 struct PedidoRemessa {
     qint64 conta = 0;
@@ -142,8 +148,9 @@ struct RemessaGerada {
     int baixas = 0;
 };
 
-// Writes the remessa through a temporary file put in its place only once whole; the NSA and the
-// boletos' "sent" marks are committed with it: a failure leaves neither a file nor a mark.
+// Writes the remessa whole under a partial name, commits the NSA and the boletos' "sent" marks,
+// then gives the file its name: a failure before the commit leaves neither a file nor a mark, a
+// kill after it is finished by the next run (recuperaRemessas).
 RemessaGerada geraRemessa(db::Connection &connection, const PedidoRemessa &pedido, const SondaRemessa &sonda = {});
 
 // ---- Retorno ----

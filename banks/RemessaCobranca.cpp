@@ -69,7 +69,37 @@ ContaRemessa contaRemessa(db::Connection &connection, const ContaDeCobranca &c)
             q.eof() ? QString() : soDigitosDe(q.field(1).asString())};
 }
 
+const QString kParcial = QStringLiteral(".parcial");
+
+// "CBR1234567000007.REM.7.parcial": the name and the NSA of the remessa it becomes.
+QString nomeParcial(const QString &caminho, qint64 nsa) { return QStringLiteral("%1.%2%3").arg(caminho).arg(nsa).arg(kParcial); }
+
 } // namespace
+
+void recuperaRemessas(db::Connection &connection, qint64 conta, const QString &pasta)
+{
+    const QDir dir(pasta);
+    // A writer killed mid-write leaves its hidden temporary file.
+    for (const QString &nome : dir.entryList({QStringLiteral(".*") + kParcial + QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(dir.filePath(nome));
+    for (const QString &nome : dir.entryList({QStringLiteral("*") + kParcial}, QDir::Files)) {
+        const QString semParcial = nome.chopped(kParcial.size());
+        const QString nsa = semParcial.section(u'.', -1);
+        const QString arquivo = semParcial.section(u'.', 0, -2);
+        const auto registradaPor = [&](const QString &filtro) {
+            return connection
+                       .scalar(QStringLiteral("SELECT count(*) FROM Remessas WHERE Arquivo = :arq AND NSA = :nsa %1").arg(filtro),
+                               {{QStringLiteral("arq"), arquivo}, {QStringLiteral("nsa"), nsa.toLongLong()},
+                                {QStringLiteral("conta"), conta}})
+                       .toLongLong()
+                   > 0;
+        };
+        if (registradaPor(QStringLiteral("AND ContaCobranca_ID = :conta")))
+            replaceFileAtomically(dir.filePath(nome), dir.filePath(arquivo));
+        else if (!registradaPor(QString()))
+            QFile::remove(dir.filePath(nome));
+    }
+}
 
 QString nomeArquivoRemessa(const ContaDeCobranca &conta, qint64 nsa, int arquivoDoDia, const QDate &dia, bool teste)
 {
@@ -91,6 +121,7 @@ QList<PendenteRemessa> pendentesDaRemessa(db::Connection &connection, qint64 con
 
 RemessaGerada geraRemessa(db::Connection &connection, const PedidoRemessa &pedido, const SondaRemessa &sonda)
 {
+    recuperaRemessas(connection, pedido.conta, pedido.pasta);
     db::Transaction transacao(connection);
     // The write lock first: what is read below stays so until the marks commit.
     connection.execute(QStringLiteral("UPDATE ContasCobranca SET ProximaRemessa = ProximaRemessa WHERE ContaCobranca_ID = :id"),
@@ -163,7 +194,10 @@ RemessaGerada geraRemessa(db::Connection &connection, const PedidoRemessa &pedid
     }
     sondar(sonda, EtapaRemessa::Marcas);
 
-    const FileWriteResult escrita = writeFileAtomically(caminho, [&](QIODevice &saida) {
+    // Written whole beside its place under a partial name first; it takes its name only once
+    // the marks are committed (a kill in between is finished by the next run).
+    const QString parcial = nomeParcial(caminho, c.proximaRemessa);
+    const FileWriteResult escrita = writeFileAtomically(parcial, [&](QIODevice &saida) {
         if (saida.write(bytes.valor) != bytes.valor.size())
             return false;
         sondar(sonda, EtapaRemessa::Arquivo);
@@ -175,13 +209,20 @@ RemessaGerada geraRemessa(db::Connection &connection, const PedidoRemessa &pedid
                                         escrita.error.isEmpty() ? QStringLiteral("a gravação falhou.") : escrita.error));
     try {
         sondar(sonda, EtapaRemessa::Gravada);
-        if (pedido.teste)
-            return {caminho, c.proximaRemessa, static_cast<int>(remessa.titulos.size()), static_cast<int>(baixas.size())};
-        transacao.commit();
+        if (!pedido.teste)
+            transacao.commit();
     } catch (...) {
-        QFile::remove(caminho);
+        QFile::remove(parcial);
         throw;
     }
+    sondar(sonda, EtapaRemessa::Confirmada);
+    QString erro;
+    if (!replaceFileAtomically(parcial, caminho, &erro))
+        throw CobrancaRecusada(QStringLiteral("A remessa %1 foi registrada, mas o arquivo não tomou o seu nome (%2). "
+                                              "Abra \"Gerar remessa\" de novo na mesma pasta para terminar.")
+                                   .arg(c.proximaRemessa).arg(erro));
+    if (pedido.teste)
+        return {caminho, c.proximaRemessa, static_cast<int>(remessa.titulos.size()), static_cast<int>(baixas.size())};
     return {caminho, c.proximaRemessa, static_cast<int>(registros.size()), static_cast<int>(baixas.size())};
 }
 

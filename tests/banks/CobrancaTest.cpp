@@ -7,6 +7,7 @@
 #include "report/Printout.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 
 #include <functional>
@@ -210,6 +211,36 @@ TEST_F(BaseCobranca, AFailedRemessaLeavesNeitherFileNorMark)
         EXPECT_EQ(leConta(conn, contaSete).proximaRemessa, 1) << caso;
     }
     EXPECT_EQ(geraRemessa(conn, {contaSete, pasta.path(), {}, false, kAgora}).nsa, 1);
+}
+
+// A program killed at each step of writing a remessa leaves the file and its marks together, or
+// neither: a kill once the marks are committed is finished by the next run, which also removes
+// what a kill before left.
+TEST_F(BaseCobranca, AKilledRemessaLeavesFileAndMarksTogetherOrNeither)
+{
+    emiteBoleto(conn, contaSete, {7, 1, 1}, kAgora);
+    emiteBoleto(conn, contaSete, {7, 1, 2}, kAgora);
+    const QString arquivo = pasta.filePath(QStringLiteral("CBR1234567000001.REM"));
+    for (const EtapaRemessa etapa : {EtapaRemessa::Marcas, EtapaRemessa::Arquivo, EtapaRemessa::Gravada,
+                                     EtapaRemessa::Confirmada}) {
+        const int passo = static_cast<int>(etapa);
+        QProcess p;
+        p.start(QStringLiteral(ZELTRA_GERA_REMESSA_MORTA),
+                {caminho, QString::number(contaSete), pasta.path(), QString::number(passo)});
+        ASSERT_TRUE(p.waitForFinished(60000)) << passo;
+        ASSERT_EQ(p.exitStatus(), QProcess::CrashExit) << passo << p.readAllStandardError().toStdString();
+        const bool confirmada = etapa == EtapaRemessa::Confirmada;
+        EXPECT_FALSE(QFile::exists(arquivo)) << passo;
+        EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM Remessas")).toLongLong(), confirmada ? 1 : 0) << passo;
+
+        recuperaRemessas(conn, contaSete, pasta.path());
+        EXPECT_EQ(QFile::exists(arquivo), confirmada) << passo;
+        EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden),
+                  confirmada ? QStringList{QStringLiteral("CBR1234567000001.REM")} : QStringList())
+            << passo;
+        EXPECT_EQ(pendentesDaRemessa(conn, contaSete).size(), confirmada ? 0 : 2) << passo;
+    }
+    EXPECT_EQ(BancoFalso::leRemessa(le(arquivo)).size(), 2u);
 }
 
 namespace {
