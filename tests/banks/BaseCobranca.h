@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Cobranca.h"
+#include "ContasExemplo.h"
 #include "Fixtures.h"
 #include "Recebimentos.h"
 #include "db/Connection.h"
@@ -19,35 +20,8 @@ class BaseCobranca : public ::testing::Test {
 protected:
     inline static const QDateTime kAgora{QDate(2026, 1, 5), QTime(9, 30, 15)};
 
-    static zeltra::banks::ContaDeCobranca contaBb()
-    {
-        zeltra::banks::ContaDeCobranca c;
-        c.empresa = 7;
-        c.banco = QStringLiteral("001");
-        c.agencia = QStringLiteral("1234");
-        c.dvAgencia = QStringLiteral("5");
-        c.conta = QStringLiteral("12345678");
-        c.dvConta = QStringLiteral("9");
-        c.carteira = QStringLiteral("17");
-        c.variacao = QStringLiteral("019");
-        c.beneficiario = QStringLiteral("1234567");
-        c.layout = zeltra::banks::kCnab240;
-        return c;
-    }
-    static zeltra::banks::ContaDeCobranca contaBradesco()
-    {
-        zeltra::banks::ContaDeCobranca c;
-        c.empresa = 9;
-        c.banco = QStringLiteral("237");
-        c.agencia = QStringLiteral("1234");
-        c.dvAgencia = QStringLiteral("5");
-        c.conta = QStringLiteral("12345");
-        c.dvConta = QStringLiteral("6");
-        c.carteira = QStringLiteral("09");
-        c.beneficiario = QStringLiteral("4567890");
-        c.layout = zeltra::banks::kCnab400;
-        return c;
-    }
+    static zeltra::banks::ContaDeCobranca contaBb() { return testing_support::contaBbExemplo(7); }
+    static zeltra::banks::ContaDeCobranca contaBradesco() { return testing_support::contaBradescoExemplo(9); }
 
     void SetUp() override
     {

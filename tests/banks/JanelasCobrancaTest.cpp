@@ -5,6 +5,7 @@
 #include "CadTitulos.h"
 #include "Cobranca.h"
 #include "ContaDoTitulo.h"
+#include "ContasExemplo.h"
 #include "ContasCobranca.h"
 #include "GerarRemessa.h"
 #include "Recebimentos.h"
@@ -60,27 +61,8 @@ protected:
     // Company 1 at Banco do Brasil, company 2 at Bradesco, each title charged through its account.
     void contas()
     {
-        banks::ContaDeCobranca bb;
-        bb.empresa = 1;
-        bb.banco = QStringLiteral("001");
-        bb.agencia = QStringLiteral("1234");
-        bb.dvAgencia = QStringLiteral("5");
-        bb.conta = QStringLiteral("12345678");
-        bb.dvConta = QStringLiteral("9");
-        bb.carteira = QStringLiteral("17");
-        bb.variacao = QStringLiteral("019");
-        bb.beneficiario = QStringLiteral("1234567");
-        contaBb = banks::gravaConta(dados->Conexao, bb);
-        banks::ContaDeCobranca bradesco = bb;
-        bradesco.empresa = 2;
-        bradesco.banco = QStringLiteral("237");
-        bradesco.conta = QStringLiteral("12345");
-        bradesco.dvConta = QStringLiteral("6");
-        bradesco.carteira = QStringLiteral("09");
-        bradesco.variacao.clear();
-        bradesco.beneficiario = QStringLiteral("4567890");
-        bradesco.layout = banks::kCnab400;
-        contaBradesco = banks::gravaConta(dados->Conexao, bradesco);
+        contaBb = banks::gravaConta(dados->Conexao, testing_support::contaBbExemplo(1));
+        contaBradesco = banks::gravaConta(dados->Conexao, testing_support::contaBradescoExemplo(2));
         poeContaNoTitulo(dados->Conexao, {1, 1}, contaBb);
         poeContaNoTitulo(dados->Conexao, {2, 1}, contaBradesco);
     }
