@@ -256,6 +256,7 @@ void TfrmCadTitulos::ligaCabecalho()
         .f2(u->lcbAvalista2, [this] { pesquisaCliente(QStringLiteral("Avalista2_ID")); })
         .esquerdaVaiPara(u->lcbAvalista2, u->lcbAvalista);
     teclas_->enterAvanca(u->lcbPracaPgto).f2(u->lcbPracaPgto, [this] { pesquisaPraca(); });
+    teclas_->enterAvanca(u->cbContaCobranca);
     teclas_->enterAvanca(u->txtDescontode);
     teclas_->enterAvanca(u->txtDescontoAte);
     teclas_->enterExecuta(u->txtCondEspeciais, [this] { btGravaClick(); });
