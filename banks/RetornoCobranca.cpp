@@ -72,7 +72,13 @@ void poeSituacao(db::Connection &connection, qint64 boleto, SituacaoBoleto situa
 bool liquida(db::Connection &connection, const Aplicacao &a, LinhaImportada &l)
 {
     const LinhaRetorno &lr = l.linha;
-    const receivables::EstadoParcela estado = receivables::leParcela(connection, l.parcela);
+    receivables::EstadoParcela estado;
+    try {
+        estado = receivables::leParcela(connection, l.parcela);
+    } catch (const receivables::RecebimentoRecusado &e) {
+        l.resultado = QStringLiteral("não lançado: %1").arg(e.mensagem());
+        return false;
+    }
     if (!estado.aberta()) {
         l.resultado = QStringLiteral("já recebida");
         return false;

@@ -362,3 +362,23 @@ TEST_F(BaseCobranca, ARetornoOfNoAccountIsRefusedWhole)
         EXPECT_EQ(estado(), antes);
     }
 }
+
+// A title deleted after its boleto went to the bank: its liquidation is listed, not posted, and
+// the rest of the file is applied.
+TEST_F(BaseCobranca, TheLiquidationOfADeletedTitleIsListedNotPosted)
+{
+    emiteBoleto(conn, contaSete, {7, 1, 1}, kAgora);
+    emiteBoleto(conn, contaSete, {7, 2, 1}, kAgora);
+    const auto noBanco = BancoFalso::leRemessa(le(geraRemessa(conn, {contaSete, pasta.path(), {}, false, kAgora}).arquivo));
+    ASSERT_EQ(noBanco.size(), 2u);
+    conn.execute(QStringLiteral("DELETE FROM Duplicatas WHERE Empresa_ID = 7 AND Duplicata_ID = 2"));
+    std::vector<RespostaBanco> liquidacoes;
+    for (const auto &t : noBanco)
+        liquidacoes.push_back({t.nossoNumero, "06", "", t.centavos, t.centavos, 0, {2026, 2, 6}, {2026, 2, 9}});
+    const RetornoImportado r =
+        importaRetorno(conn, BancoFalso::retorno240("001234567001417019", 4, {2026, 2, 9}, liquidacoes), QStringLiteral("R.RET"), kAgora);
+    ASSERT_EQ(r.linhas.size(), 2);
+    EXPECT_TRUE(r.linhas[0].resultado.startsWith(QStringLiteral("recebimento nº")));
+    EXPECT_EQ(r.linhas[1].resultado, QStringLiteral("não lançado: A parcela 2 - 1 não existe mais."));
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM Recebimentos")).toLongLong(), 1);
+}
