@@ -56,6 +56,9 @@ QString paginaDoTopico(int topico)
     case 64: return QStringLiteral("livro-duplicatas.html");
     case 62: return QStringLiteral("extrato-cliente.html");
     case 63: return QStringLiteral("contas-por-atraso.html");
+    case 65: return QStringLiteral("contas-cobranca.html");
+    case 66: return QStringLiteral("remessa-retorno.html");
+    case 67: return QStringLiteral("remessa-retorno.html");
     default: return QStringLiteral("indice.html");
     }
 }

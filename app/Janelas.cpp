@@ -5,8 +5,10 @@
 #include "CadTitulos.h"
 #include "Clientes.h"
 #include "Config.h"
+#include "ContasCobranca.h"
 #include "Copia.h"
 #include "Email.h"
+#include "GerarRemessa.h"
 #include "Empresa.h"
 #include "ImprimeBoletos.h"
 #include "Impressos.h"
@@ -64,6 +66,9 @@ void registraJanelas(TfrmPrincipal &principal)
     principal.setComando(ui->LivrodeRegistrodeDuplicatas1, [&principal] { principal.AbreTela(frmLivro, false); });
     principal.setComando(ui->ExtratodoCliente1, [&principal] { principal.AbreTela(frmExtrato, false); });
     principal.setComando(ui->ContasaReceberporAtraso1, [&principal] { principal.AbreTela(frmAtraso, false); });
+    principal.setComando(ui->ContasdeCobranca1, [&principal] { principal.AbreTela(frmContasCobranca, false); });
+    principal.setComando(ui->GerarRemessa1, [&principal] { principal.AbreTela(frmGerarRemessa, false); });
+    principal.setComando(ui->ImportarRetorno1, [&principal] { importaRetornoEscolhido(&principal); });
     principal.setComando(ui->ParcelasVencidas1, [&principal] { abrePainelVencidas(principal.horaAtual().date()); });
     principal.aoIniciar([&principal] { avisaVencidasAoIniciar(principal.horaAtual().date()); });
 }

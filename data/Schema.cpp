@@ -139,6 +139,74 @@ QList<TableSpec> buildSchema()
           {"Historico", T::VarChar, 200}, {"NaAtualizacao", T::Logical, 0, true}, {"EscritoEm", T::VarChar, 19, true},
           {"HashAnterior", T::VarChar, 64, true}, {"Hash", T::VarChar, 64, true}},
          {QStringLiteral("CONSTRAINT SequenciaDoLivro UNIQUE (Empresa_ID, Sequencia)")}},
+        // A company's agreements with banks: the numbers the bank knows it by, and the counters of
+        // its nossos números and of its remessas, each taken once.
+        {QStringLiteral("ContasCobranca"),
+         {{"ContaCobranca_ID", T::AutoInc}, {"Empresa_ID", T::Integer, 0, true}, {"Banco", T::VarChar, 3, true},
+          {"Agencia", T::VarChar, 5}, {"DvAgencia", T::VarChar, 1}, {"Conta", T::VarChar, 12}, {"DvConta", T::VarChar, 1},
+          {"Carteira", T::VarChar, 3}, {"Variacao", T::VarChar, 3}, {"Beneficiario", T::VarChar, 20},
+          {"ProximoNossoNumero", T::Integer, 0, true}, {"ProximaRemessa", T::Integer, 0, true},
+          {"Layout", T::Integer, 0, true}, {"Instrucoes", T::VarChar, 240}, {"ChavePix", T::VarChar, 77},
+          {"PixNoBoleto", T::Logical}},
+         {QStringLiteral("CONSTRAINT EmpresaContasCobranca FOREIGN KEY (Empresa_ID) REFERENCES Empresa (Empresa_ID) "
+                         "ON UPDATE CASCADE"),
+          QStringLiteral("CHECK (ProximoNossoNumero >= 1 AND ProximaRemessa >= 1 AND Layout IN (240, 400))")}},
+        // The account a boleto title is charged through.
+        {QStringLiteral("DuplicatasCobranca"),
+         {{"Empresa_ID", T::Integer, 0, true}, {"Duplicata_ID", T::Integer, 0, true},
+          {"ContaCobranca_ID", T::Integer, 0, true}},
+         {QStringLiteral("CONSTRAINT PrimaryKey PRIMARY KEY (Empresa_ID, Duplicata_ID)"),
+          QStringLiteral("CONSTRAINT DuplicatasCobrancaDuplicatas FOREIGN KEY (Empresa_ID, Duplicata_ID) REFERENCES "
+                         "Duplicatas (Empresa_ID, Duplicata_ID) ON UPDATE CASCADE ON DELETE CASCADE"),
+          QStringLiteral("CONSTRAINT ContasDuplicatasCobranca FOREIGN KEY (ContaCobranca_ID) REFERENCES ContasCobranca "
+                         "(ContaCobranca_ID)")}},
+        // The files sent to a bank: their numbers never repeat within the account.
+        {QStringLiteral("Remessas"),
+         {{"Remessa_ID", T::AutoInc}, {"ContaCobranca_ID", T::Integer, 0, true}, {"NSA", T::Integer, 0, true},
+          {"Arquivo", T::VarChar, 255}, {"GeradaEm", T::Date, 0, true}},
+         {QStringLiteral("CONSTRAINT ContasRemessas FOREIGN KEY (ContaCobranca_ID) REFERENCES ContasCobranca "
+                         "(ContaCobranca_ID)"),
+          QStringLiteral("CONSTRAINT RemessaUnica UNIQUE (ContaCobranca_ID, NSA)")}},
+        // One boleto per installment, kept as the bank holds it: its nosso número (taken once),
+        // the barcode, the state and the remessas that registered it and asked for its baixa.
+        // Situacao: 0 to be sent, 1 sent, 2 confirmed, 3 rejected, 4 baixa to be sent, 5 baixa sent,
+        // 6 liquidated, 7 written off.
+        {QStringLiteral("Boletos"),
+         {{"Boleto_ID", T::AutoInc}, {"ContaCobranca_ID", T::Integer, 0, true}, {"Empresa_ID", T::Integer, 0, true},
+          {"Duplicata_ID", T::Integer, 0, true}, {"Parcela", T::Integer, 0, true}, {"Sequencia", T::Integer, 0, true},
+          {"NossoNumero", T::VarChar, 20, true}, {"CodigoBarras", T::VarChar, 44, true}, {"Vencimento", T::Date, 0, true},
+          {"Valor", T::Currency, 0, true}, {"Situacao", T::Byte, 0, true}, {"Remessa_ID", T::Integer},
+          {"RemessaBaixa_ID", T::Integer}, {"EmitidoEm", T::Date, 0, true}},
+         {QStringLiteral("CONSTRAINT ContasBoletos FOREIGN KEY (ContaCobranca_ID) REFERENCES ContasCobranca "
+                         "(ContaCobranca_ID)"),
+          QStringLiteral("CONSTRAINT RemessasBoletos FOREIGN KEY (Remessa_ID) REFERENCES Remessas (Remessa_ID)"),
+          QStringLiteral("CONSTRAINT BaixasBoletos FOREIGN KEY (RemessaBaixa_ID) REFERENCES Remessas (Remessa_ID)"),
+          QStringLiteral("CONSTRAINT BoletoDaParcela UNIQUE (Empresa_ID, Duplicata_ID, Parcela)"),
+          QStringLiteral("CONSTRAINT SequenciaUnica UNIQUE (ContaCobranca_ID, Sequencia)"),
+          QStringLiteral("CONSTRAINT NossoNumeroUnico UNIQUE (ContaCobranca_ID, NossoNumero)")}},
+        // The bank's answers read in: a file is known by its SHA-256 and read once.
+        {QStringLiteral("Retornos"),
+         {{"Retorno_ID", T::AutoInc}, {"ContaCobranca_ID", T::Integer, 0, true}, {"Sha256", T::VarChar, 64, true},
+          {"NSA", T::Integer}, {"Arquivo", T::VarChar, 255}, {"ImportadoEm", T::Date, 0, true}},
+         {QStringLiteral("CONSTRAINT ContasRetornos FOREIGN KEY (ContaCobranca_ID) REFERENCES ContasCobranca "
+                         "(ContaCobranca_ID)"),
+          QStringLiteral("CONSTRAINT RetornoUnico UNIQUE (Sha256)")}},
+        // Each line of a retorno and what was done with it. Aplicada is 1 on the one line that
+        // acted on a boleto's occurrence (NULL on lines listed only): the same occurrence, sent
+        // again in another file, is never applied twice. The receipt a liquidation posted is
+        // referred to, not copied.
+        {QStringLiteral("RetornoLinhas"),
+         {{"RetornoLinha_ID", T::AutoInc}, {"Retorno_ID", T::Integer, 0, true}, {"Linha", T::Integer, 0, true},
+          {"Boleto_ID", T::Integer}, {"NossoNumero", T::VarChar, 20}, {"Ocorrencia", T::VarChar, 2, true},
+          {"Motivos", T::VarChar, 10}, {"DataOcorrencia", T::Date}, {"DataCredito", T::Date},
+          {"ValorTitulo", T::Currency}, {"ValorPago", T::Currency}, {"Juros", T::Currency},
+          {"Resultado", T::VarChar, 100}, {"Recebimento_ID", T::Integer}, {"Aplicada", T::Logical}},
+         {QStringLiteral("CONSTRAINT RetornosLinhas FOREIGN KEY (Retorno_ID) REFERENCES Retornos (Retorno_ID)"),
+          QStringLiteral("CONSTRAINT BoletosRetornoLinhas FOREIGN KEY (Boleto_ID) REFERENCES Boletos (Boleto_ID)"),
+          QStringLiteral("CONSTRAINT RecebimentosRetornoLinhas FOREIGN KEY (Recebimento_ID) REFERENCES Recebimentos "
+                         "(Recebimento_ID)"),
+          QStringLiteral("CONSTRAINT LinhaUnica UNIQUE (Retorno_ID, Linha)"),
+          QStringLiteral("CONSTRAINT OcorrenciaUnica UNIQUE (Boleto_ID, Ocorrencia, DataOcorrencia, Aplicada)")}},
     };
 }
 
@@ -215,6 +283,14 @@ QStringList recebimentosStatements()
         QStringLiteral("UPDATE Empresa SET JurosMes = %1 WHERE JurosMes IS NULL").arg(kJurosMesPadrao),
         createTableSql(currentTable(QStringLiteral("Recebimentos"))),
     };
+}
+
+QStringList cobrancaStatements()
+{
+    QStringList statements;
+    for (const char *tabela : {"ContasCobranca", "DuplicatasCobranca", "Remessas", "Boletos", "Retornos", "RetornoLinhas"})
+        statements.append(createTableSql(currentTable(QString::fromLatin1(tabela))));
+    return statements;
 }
 
 QString preencheBuscaObservacoesSql()

@@ -59,6 +59,9 @@ inline constexpr long long kJurosMesPadrao = 10000;
 // What the receipts need of a file that has the company's charges already: the defaults on the
 // companies present and the table of receipts.
 QStringList recebimentosStatements();
+// The bank collection's tables (accounts, the titles' accounts, remessas, boletos, retornos and
+// their lines), for a file that has the receipts already.
+QStringList cobrancaStatements();
 
 // The schema version the current structure carries, and the first update-check date
 // that a new version row gets.

@@ -334,6 +334,12 @@ const QList<Step> &firstStageSteps()
                  u.run(statement);
              u.preencheLivro();
          }},
+        // The bank collection: accounts, boletos, remessas and retornos.
+        {"SELECT ContaCobranca_ID FROM ContasCobranca", Group::Own,
+         [](Upgrader &u) {
+             for (const QString &statement : cobrancaStatements())
+                 u.run(statement);
+         }},
     };
     return steps;
 }

@@ -3,6 +3,7 @@
 
 #include "CadFaturas.h"
 #include "CampoDocumento.h"
+#include "ContaDoTitulo.h"
 #include "ExclusaoComRecebimentos.h"
 #include "Faturas.h"
 #include "Formats.h"
@@ -231,6 +232,8 @@ void TfrmCadTitulos::ligaCabecalho()
     connect(&qrDuplicatas, &db::Query::fieldChanged, this, [this](const QString &campo) {
         if (campo.compare(QStringLiteral("Tipo"), Qt::CaseInsensitive) == 0)
             ui::guarded([this] { tipoMudou(); });
+        if (campo.compare(kEmpresa, Qt::CaseInsensitive) == 0)
+            ui::guarded([this] { mostraContaCobranca(); });
     });
     for (auto sinal : {&db::Query::afterScroll, &db::Query::afterOpen, &db::Query::afterCancel, &db::Query::newRecord,
                        &db::Query::afterPost})
@@ -253,6 +256,7 @@ void TfrmCadTitulos::ligaCabecalho()
         .f2(u->lcbAvalista2, [this] { pesquisaCliente(QStringLiteral("Avalista2_ID")); })
         .esquerdaVaiPara(u->lcbAvalista2, u->lcbAvalista);
     teclas_->enterAvanca(u->lcbPracaPgto).f2(u->lcbPracaPgto, [this] { pesquisaPraca(); });
+    teclas_->enterAvanca(u->cbContaCobranca);
     teclas_->enterAvanca(u->txtDescontode);
     teclas_->enterAvanca(u->txtDescontoAte);
     teclas_->enterExecuta(u->txtCondEspeciais, [this] { btGravaClick(); });
@@ -367,7 +371,15 @@ void TfrmCadTitulos::btGravaClick()
     std::vector<ChaveTitulo> chaves{{*titulo.empresa, u->txtFatura->text().trimmed().toLongLong()}};
     if (titulo.gravado)
         chaves.push_back(*titulo.gravado);
-    gravaComLivro(chaves, qrDuplicatas, [this] { qrDuplicatas.post(); });
+    // The account goes with the title, in the same transaction: a boleto keeps the one chosen, the
+    // other types none.
+    const QVariant conta = u->cbContaCobranca->currentData();
+    gravaComLivro(chaves, qrDuplicatas, [this, &conta] {
+        qrDuplicatas.post();
+        if (const std::optional<ChaveTitulo> gravado = tituloAtual())
+            poeContaNoTitulo(Dados->Conexao, *gravado,
+                             tipoAtual() == 2 && conta.isValid() ? std::optional<qint64>(conta.toLongLong()) : std::nullopt);
+    });
 }
 
 // The change and the entries of the register of duplicatas it makes, in one transaction. When it
@@ -382,6 +394,23 @@ void TfrmCadTitulos::gravaComLivro(const std::vector<ChaveTitulo> &titulos, db::
             consulta.refresh();
         throw;
     }
+}
+
+// The accounts of the title's company, the title's own chosen.
+void TfrmCadTitulos::mostraContaCobranca()
+{
+    QComboBox *lista = ui_->cbContaCobranca;
+    const QSignalBlocker bloqueio(lista);
+    lista->clear();
+    lista->addItem(QStringLiteral("(nenhuma: boleto da impressora matricial)"));
+    const db::Field &empresa = qrDuplicatas.field(kEmpresa);
+    if (!qrDuplicatas.isOpen() || empresa.isNull())
+        return;
+    for (const auto &[id, texto] : contasDeCobrancaDaEmpresa(Dados->Conexao, empresa.asInteger()))
+        lista->addItem(texto, id);
+    const std::optional<ChaveTitulo> titulo = tituloAtual();
+    const std::optional<qint64> conta = titulo ? contaDoTitulo(Dados->Conexao, *titulo) : std::nullopt;
+    lista->setCurrentIndex(conta ? std::max(0, lista->findData(*conta)) : 0);
 }
 
 void TfrmCadTitulos::btCancelaClick()
@@ -406,6 +435,8 @@ void TfrmCadTitulos::mostraTipo()
                        static_cast<QWidget *>(u->lbDescontoAte), static_cast<QWidget *>(u->txtDescontoAte),
                        static_cast<QWidget *>(u->lbCondEspeciais), static_cast<QWidget *>(u->txtCondEspeciais)})
         w->setVisible(tipo == 0);
+    for (QWidget *w : {static_cast<QWidget *>(u->lbContaCobranca), static_cast<QWidget *>(u->cbContaCobranca)})
+        w->setVisible(tipo == 2);
 }
 
 // A type chosen while editing: another than a duplicata has no place of payment; a duplicata
@@ -485,6 +516,7 @@ void TfrmCadTitulos::pesquisaPraca()
 // of the type (a boleto keeps the height it had), the state rules apply.
 void TfrmCadTitulos::atualizaDetalhes()
 {
+    mostraContaCobranca();
     const std::optional<ChaveTitulo> titulo = tituloAtual();
     if (titulo) {
         if (const std::optional<Money> total =

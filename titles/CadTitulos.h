@@ -91,6 +91,7 @@ private:
     void atualizaTotais();
     void aplicaEstado();
     void mostraTipo();
+    void mostraContaCobranca();
     void tipoMudou();
     void entraNoTipo(QWidget *anterior, QWidget *atual);
     void propoeNumero();

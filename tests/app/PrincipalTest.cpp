@@ -133,11 +133,14 @@ TEST_F(PrincipalTest, MenusFollowTheCommandTable)
     auto *u = principal->ui();
     EXPECT_EQ(principal->windowTitle(), QStringLiteral("Zeltra - Versão 4.4.3"));
     EXPECT_EQ(titulosDe(u->MainMenu1->actions()),
-              (QStringList{"&Cadastros", "Editar", "Relatórios", "Ferramentas", "Aj&uda"}));
+              (QStringList{"&Cadastros", "Editar", "Relatórios", "C&obrança", "Ferramentas", "Aj&uda"}));
     EXPECT_EQ(titulosDe(u->Cadastros1->actions()), (QStringList{"&Clientes", "&Empresa", "-", "Sai&r"}));
     EXPECT_EQ(titulosDe(u->Editar1->actions()), (QStringList{"&Lançamento de Títulos", "&Receber Parcelas", "Parcelas &Vencidas"}));
     EXPECT_EQ(titulosDe(u->Relatorios1->actions()),
-              (QStringList{"Títulos emitidos", "&Extrato do Cliente", "Contas a Receber por &Atraso"}));
+              (QStringList{"Títulos emitidos", "&Livro de Registro de Duplicatas", "&Extrato do Cliente",
+                           "Contas a Receber por &Atraso"}));
+    EXPECT_EQ(titulosDe(u->Cobranca1->actions()),
+              (QStringList{"&Contas de Cobrança", "&Gerar remessa", "&Importar retorno"}));
     EXPECT_EQ(titulosDe(u->Ferramentas1->actions()),
               (QStringList{"&Aparência", "Configurações", "Parâmetros do Sistema", "-", "&Backup e Restauração",
                            "&Reparar Arquivos"}));
@@ -145,7 +148,8 @@ TEST_F(PrincipalTest, MenusFollowTheCommandTable)
               (QStringList{"Ajuda\tF1", "Suporte On-Line via Chat", "-", "Checar nova versão", "-", "&Sobre..."}));
     // Commands whose windows come later are there but disabled.
     for (QAction *a : {u->Clientes1, u->Empresa1, u->LancamentodeTitulos1, u->ReceberParcelas1, u->ParcelasVencidas1, u->Titulosemitidos1,
-                       u->ExtratodoCliente1, u->ContasaReceberporAtraso1, u->Configuracoes1, u->BackupeRestauracao1, u->Checarnovaversao1})
+                       u->LivrodeRegistrodeDuplicatas1, u->ExtratodoCliente1, u->ContasaReceberporAtraso1,
+                       u->ContasdeCobranca1, u->GerarRemessa1, u->ImportarRetorno1, u->Configuracoes1, u->BackupeRestauracao1, u->Checarnovaversao1})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
     for (QAction *a : {u->Sair1, u->ParametrosdoSistema1, u->RepararArquivos1, u->Ajuda2, u->SuporteOnLineviaChat1, u->Sobre1})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();

@@ -1,3 +1,4 @@
+#include "BancoFalso.h"
 #include "Cnab.h"
 
 #include <gtest/gtest.h>
@@ -9,40 +10,11 @@ using namespace zeltra::banks;
 
 namespace {
 
-// The bank's side, as a test double: records written field by field at their positions, the
-// trailing blanks stripped as some banks' systems do.
-class Linha {
-public:
-    explicit Linha(int largura) : texto_(largura, ' ') {}
-    Linha &em(int inicio, const QByteArray &valor)
-    {
-        texto_.replace(inicio - 1, valor.size(), valor);
-        return *this;
-    }
-    Linha &num(int inicio, int fim, qint64 valor)
-    {
-        return em(inicio, QByteArray::number(valor).rightJustified(fim - inicio + 1, '0'));
-    }
-    QByteArray aparada() const
-    {
-        QByteArray t = texto_;
-        while (t.endsWith(' '))
-            t.chop(1);
-        return t;
-    }
+using testing_support::BancoFalso;
+using testing_support::RespostaBanco;
 
-private:
-    QByteArray texto_;
-};
-
-// What the bank answers for one slip.
-struct Resposta {
-    const char *nossoNumero, *ocorrencia, *motivos;
-    qint64 valorTitulo, valorPago, juros;
-    QDate ocorreu, credito;
-};
-
-const Resposta kRespostas[] = {
+// What the bank answers, slip by slip.
+const RespostaBanco kRespostas[] = {
     // Liquidated, paid above face value (interest for late payment).
     {"12345670000000001", "06", "", 123456, 124000, 544, {2026, 2, 6}, {2026, 2, 9}},
     {"12345670000000002", "02", "", 9999999999, 0, 0, {2026, 1, 6}, {}},
@@ -52,40 +24,19 @@ const Resposta kRespostas[] = {
     {"12345670000000002", "17", "", 9999999999, 9999999999, 0, {2026, 2, 11}, {2026, 2, 12}},
 };
 
-QByteArray data8(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("ddMMyyyy")).toLatin1() : "00000000"; }
-QByteArray data6(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("ddMMyy")).toLatin1() : "000000"; }
-
-QList<QByteArray> retorno240()
+QList<QByteArray> registros(const QByteArray &arquivo)
 {
-    QList<QByteArray> ls;
-    ls << Linha(240).em(1, "00100000").em(33, "001234567001417019").em(143, "2").em(144, "06022026").em(158, "000031").aparada();
-    ls << Linha(240).em(1, "00100011T01").em(184, "00000031").aparada();
-    int seq = 0;
-    for (const Resposta &r : kRespostas) {
-        ls << Linha(240).em(1, "00100013").num(9, 13, ++seq).em(14, "T").em(16, r.ocorrencia).em(38, r.nossoNumero)
-                  .em(74, "05022026").num(82, 96, r.valorTitulo).em(106, "ZELTRA").em(214, r.motivos).aparada();
-        ls << Linha(240).em(1, "00100013").num(9, 13, ++seq).em(14, "U").em(16, r.ocorrencia).num(18, 32, r.juros)
-                  .num(78, 92, r.valorPago).em(138, data8(r.ocorreu)).em(146, data8(r.credito)).aparada();
-    }
-    ls << Linha(240).em(1, "00100015").num(18, 23, seq + 2).aparada();
-    ls << Linha(240).em(1, "00199999").num(18, 23, 1).num(24, 29, seq + 4).aparada();
+    QList<QByteArray> ls = arquivo.split('\n');
+    ls.removeLast();
+    for (QByteArray &l : ls)
+        l.chop(1);
     return ls;
 }
 
-QList<QByteArray> retorno400()
-{
-    QList<QByteArray> ls;
-    ls << Linha(400).em(1, "02RETORNO01COBRANCA").em(27, "00000000000004567890").em(77, "237BRADESCO")
-              .em(95, "060226").em(109, "00031").num(395, 400, 1).aparada();
-    for (const Resposta &r : kRespostas) {
-        ls << Linha(400).em(1, "1").em(38, "ZELTRA").em(71, QByteArray(r.nossoNumero).right(12)).em(109, r.ocorrencia)
-                  .em(111, data6(r.ocorreu)).num(153, 165, r.valorTitulo).num(254, 266, r.valorPago)
-                  .num(267, 279, r.juros).em(296, data6(r.credito)).em(319, r.motivos).num(395, 400, ls.size() + 1)
-                  .aparada();
-    }
-    ls << Linha(400).em(1, "92").num(395, 400, ls.size() + 1).aparada();
-    return ls;
-}
+const std::vector<RespostaBanco> kTodas(std::begin(kRespostas), std::end(kRespostas));
+
+QList<QByteArray> retorno240() { return registros(BancoFalso::retorno240("001234567001417019", 31, {2026, 2, 6}, kTodas)); }
+QList<QByteArray> retorno400() { return registros(BancoFalso::retorno400("4567890", 31, {2026, 2, 6}, kTodas)); }
 
 QByteArray arquivo(const QList<QByteArray> &linhas) { return linhas.join("\r\n") + "\r\n"; }
 
@@ -111,7 +62,7 @@ TEST(Retorno, ReadsEachLayoutWithTheBanksFigures)
         EXPECT_EQ(r.valor.empresa, QString::fromLatin1(c.empresa));
         ASSERT_EQ(r.valor.linhas.size(), std::size(kRespostas)) << c.layout;
         for (size_t i = 0; i < std::size(kRespostas); ++i) {
-            const Resposta &e = kRespostas[i];
+            const RespostaBanco &e = kRespostas[i];
             const LinhaRetorno &l = r.valor.linhas[i];
             EXPECT_EQ(l.nossoNumero, QString::fromLatin1(e.nossoNumero).right(c.tamanhoNossoNumero)) << c.layout << " " << i;
             EXPECT_EQ(l.ocorrencia, QString::fromLatin1(e.ocorrencia)) << c.layout << " " << i;

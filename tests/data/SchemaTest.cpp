@@ -116,6 +116,44 @@ TEST_F(SuppliedDatabaseTest, ColumnsKeepTheMeaningOfTheirTypes)
     EXPECT_EQ(count(QStringLiteral("SELECT Empresa_ID FROM Empresa")), 3);
 }
 
+// The collection's numbers are each given once: a nosso número within its account, a remessa
+// number within its account, a retorno file (by its SHA-256), an installment's boleto, and the
+// application of a bank occurrence to a boleto.
+TEST_F(SuppliedDatabaseTest, TheCollectionsNumbersAreGivenOnce)
+{
+    for (const char *sql : {
+             "INSERT INTO Empresa (Empresa_ID, RazaoSocial) VALUES (1, 'A'), (2, 'B')",
+             "INSERT INTO ContasCobranca (ContaCobranca_ID, Empresa_ID, Banco, ProximoNossoNumero, ProximaRemessa, Layout) "
+             "VALUES (1, 1, '001', 1, 1, 240), (2, 2, '001', 1, 1, 240)",
+             "INSERT INTO Remessas (ContaCobranca_ID, NSA, GeradaEm) VALUES (1, 1, '2026-01-05'), (2, 1, '2026-01-05')",
+             "INSERT INTO Boletos (ContaCobranca_ID, Empresa_ID, Duplicata_ID, Parcela, Sequencia, NossoNumero, CodigoBarras, "
+             "Vencimento, Valor, Situacao, EmitidoEm) VALUES (1, 1, 1, 1, 1, '1', 'x', '2026-02-05', 100, 0, '2026-01-05'), "
+             "(2, 2, 1, 1, 1, '1', 'x', '2026-02-05', 100, 0, '2026-01-05')",
+             "INSERT INTO Retornos (Retorno_ID, ContaCobranca_ID, Sha256, ImportadoEm) VALUES (1, 1, 'a', '2026-02-06'), "
+             "(2, 1, 'b', '2026-02-07')",
+             "INSERT INTO RetornoLinhas (Retorno_ID, Linha, Boleto_ID, Ocorrencia, DataOcorrencia, Aplicada) VALUES "
+             "(1, 3, 1, '06', '2026-02-06', 1), (2, 3, 1, '06', '2026-02-06', NULL), (2, 4, 1, '06', '2026-02-06', NULL)",
+         })
+        conn.execute(QString::fromLatin1(sql));
+    const char *refused[] = {
+        "INSERT INTO Boletos (ContaCobranca_ID, Empresa_ID, Duplicata_ID, Parcela, Sequencia, NossoNumero, CodigoBarras, "
+        "Vencimento, Valor, Situacao, EmitidoEm) VALUES (1, 1, 1, 2, 2, '1', 'x', '2026-02-05', 100, 0, '2026-01-05')",
+        "INSERT INTO Boletos (ContaCobranca_ID, Empresa_ID, Duplicata_ID, Parcela, Sequencia, NossoNumero, CodigoBarras, "
+        "Vencimento, Valor, Situacao, EmitidoEm) VALUES (1, 1, 1, 2, 1, '2', 'x', '2026-02-05', 100, 0, '2026-01-05')",
+        "INSERT INTO Boletos (ContaCobranca_ID, Empresa_ID, Duplicata_ID, Parcela, Sequencia, NossoNumero, CodigoBarras, "
+        "Vencimento, Valor, Situacao, EmitidoEm) VALUES (1, 1, 1, 1, 3, '3', 'x', '2026-02-05', 100, 0, '2026-01-05')",
+        "INSERT INTO Remessas (ContaCobranca_ID, NSA, GeradaEm) VALUES (1, 1, '2026-01-06')",
+        "INSERT INTO Retornos (ContaCobranca_ID, Sha256, ImportadoEm) VALUES (2, 'a', '2026-02-08')",
+        "INSERT INTO RetornoLinhas (Retorno_ID, Linha, Ocorrencia) VALUES (1, 3, '02')",
+        "INSERT INTO RetornoLinhas (Retorno_ID, Linha, Boleto_ID, Ocorrencia, DataOcorrencia, Aplicada) VALUES "
+        "(2, 5, 1, '06', '2026-02-06', 1)",
+        "INSERT INTO ContasCobranca (Empresa_ID, Banco, ProximoNossoNumero, ProximaRemessa, Layout) VALUES (1, '001', 0, 1, 240)",
+        "INSERT INTO ContasCobranca (Empresa_ID, Banco, ProximoNossoNumero, ProximaRemessa, Layout) VALUES (1, '001', 1, 1, 300)",
+    };
+    for (const char *sql : refused)
+        EXPECT_THROW(conn.execute(QString::fromLatin1(sql)), DatabaseError) << sql;
+}
+
 namespace {
 
 // Two companies, clients 1 (drawee) and 2 (guarantor), titles with installments and invoices.

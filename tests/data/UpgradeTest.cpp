@@ -276,6 +276,7 @@ TEST_F(UpgradeTest, OlderFilesGetTheReceiptsAndEachCompanyTheDefaultCharges)
                   count(QStringLiteral("SELECT count(*) FROM Empresa")));
         EXPECT_GE(count(QStringLiteral("SELECT count(*) FROM Empresa")), 1);
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Recebimentos")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ContasCobranca")), 0);
     }
     conn.execute(QStringLiteral("UPDATE Empresa SET Multa = 100000"));
     data::runFirstStage(conn, probe, command);

@@ -407,6 +407,9 @@ TEST_F(Titulos, TypeSwitchesClearAndRestoreThePlaceOfPayment)
     EXPECT_FALSE(u->lcbPracaPgto->isVisible());
     u->dtEmissao->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(u->dtEmissao, Qt::Key_Return);
+    // A boleto asks for its collection account next.
+    EXPECT_EQ(QApplication::focusWidget(), u->cbContaCobranca);
+    QTest::keyClick(u->cbContaCobranca, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), u->RzDBMemo1);
 
     clica(u->rbDuplicata);
