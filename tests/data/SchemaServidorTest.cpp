@@ -16,11 +16,11 @@ using testing_support::ServidorTeste;
 
 namespace {
 
-// Each table's foreign keys, as "column -> table.column on update X on delete Y", lower case.
-QStringList foreignKeysOnFile(Connection &c, const QString &table)
+// A table's foreign keys, as "column -> table.column on update X on delete Y", lower case, from a
+// statement that reads those five in order.
+QStringList foreignKeysRead(Statement &s, const QString &table)
 {
     QStringList keys;
-    Statement s(c, QStringLiteral("SELECT \"from\", \"table\", \"to\", on_update, on_delete FROM pragma_foreign_key_list(:t)"));
     s.bind({{QStringLiteral("t"), table}});
     while (s.step())
         keys.append(QStringLiteral("%1 -> %2.%3 on update %4 on delete %5")
@@ -31,9 +31,14 @@ QStringList foreignKeysOnFile(Connection &c, const QString &table)
     return keys;
 }
 
+QStringList foreignKeysOnFile(Connection &c, const QString &table)
+{
+    Statement s(c, QStringLiteral("SELECT \"from\", \"table\", \"to\", on_update, on_delete FROM pragma_foreign_key_list(:t)"));
+    return foreignKeysRead(s, table);
+}
+
 QStringList foreignKeysOnServer(Connection &c, const QString &table)
 {
-    QStringList keys;
     Statement s(c, QStringLiteral(
                        "SELECT a.attname, r.relname, b.attname, "
                        "CASE k.confupdtype WHEN 'c' THEN 'cascade' WHEN 'n' THEN 'set null' WHEN 'r' THEN 'restrict' "
@@ -45,14 +50,7 @@ QStringList foreignKeysOnServer(Connection &c, const QString &table)
                        "JOIN pg_attribute a ON a.attrelid = k.conrelid AND a.attnum = u.de "
                        "JOIN pg_attribute b ON b.attrelid = k.confrelid AND b.attnum = u.para "
                        "WHERE k.contype = 'f' AND k.conrelid = to_regclass(lower(:t))"));
-    s.bind({{QStringLiteral("t"), table}});
-    while (s.step())
-        keys.append(QStringLiteral("%1 -> %2.%3 on update %4 on delete %5")
-                        .arg(s.column(0).toString(), s.column(1).toString(), s.column(2).toString(), s.column(3).toString(),
-                             s.column(4).toString())
-                        .toLower());
-    keys.sort();
-    return keys;
+    return foreignKeysRead(s, table);
 }
 
 QStringList lowered(QStringList names)

@@ -45,6 +45,9 @@ struct Caso {
     cj::Opcoes opcoes;
 };
 
+// Shown by its name in the test's listing, not as the bytes of the structure.
+void PrintTo(const Caso &caso, std::ostream *os) { *os << caso.nome; }
+
 class DoisLeitores : public ::testing::TestWithParam<Caso> {};
 
 TEST_P(DoisLeitores, LeemOMesmoDeCadaFormaDoArquivoClassico)
